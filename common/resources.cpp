@@ -140,10 +140,8 @@ bool ResourceIndex::readMember(const std::string& handle, std::vector<uint8_t>& 
     if (it == entries_.end())
         return fail(err, "no such resource: " + name);
     const ResourceEntry& e = it->second;
-    if (e.archive < 0) {
-        std::string ignored;
-        return readRealFile(e.loosePath, out, ignored) || fail(err, "cannot open " + e.loosePath);
-    }
+    if (e.archive < 0)
+        return readLoose(e.loosePath, out) || fail(err, "cannot open " + e.loosePath);
     if (recording_)
         recorded_.insert(name);
     ZipEntry z;
@@ -151,7 +149,19 @@ bool ResourceIndex::readMember(const std::string& handle, std::vector<uint8_t>& 
     z.compressedSize = e.compressedSize;
     z.uncompressedSize = e.uncompressedSize;
     z.method = e.method;
-    return readZipMember(archives_[size_t(e.archive)].zip, z, name, out, err, inflateCap);
+    if (!readZipMember(archives_[size_t(e.archive)].zip, z, name, out, err, inflateCap))
+        return false;
+    opened_.insert(name);
+    return true;
+}
+
+bool ResourceIndex::readLoose(const std::string& path, std::vector<uint8_t>& out)
+{
+    std::string ignored;
+    if (!readRealFile(path, out, ignored))
+        return false;
+    opened_.insert(path);
+    return true;
 }
 
 // Looks `path` up, then ever shorter tails of it (core/gui/a.zar, gui/a.zar,
@@ -166,7 +176,7 @@ bool ResourceIndex::readIndexed(const std::string& path, bool skipSelf, std::vec
         std::string found;
         if (resolve(tail, found) && !(skipSelf && found == path)) {
             std::string err;
-            bool ok = found[0] == kHandleMark ? readMember(found, out, err) : readRealFile(found, out, err);
+            bool ok = found[0] == kHandleMark ? readMember(found, out, err) : readLoose(found, out);
             if (ok)
                 return true;
             if (found[0] == kHandleMark && memberErr.empty())
@@ -183,8 +193,8 @@ bool ResourceIndex::readFile(const std::string& path, std::vector<uint8_t>& out,
 {
     if (!path.empty() && path[0] == kHandleMark)
         return readMember(path, out, err);
-    std::string realErr, memberErr;
-    if (readRealFile(path, out, realErr))
+    std::string memberErr;
+    if (readLoose(path, out))
         return true;
     if (isMounted() && readIndexed(path, true, out, memberErr))
         return true;
@@ -204,12 +214,11 @@ bool ResourceIndex::readAsset(const std::string& name, const std::string& root, 
     if (rel.empty() || rel[0] == '/' || hasParentStep(rel))
         return fail(err, "cannot open " + name);
     std::string base = root.empty() ? "" : joinPath(root, "");
-    std::string ignored;
-    if (readRealFile(base + rel, out, ignored))
+    if (readLoose(base + rel, out))
         return true;
     // Game files name their data in any case; the data on disk is usually lower case.
     std::string lower = lowerAscii(rel);
-    if (lower != rel && readRealFile(base + lower, out, ignored))
+    if (lower != rel && readLoose(base + lower, out))
         return true;
     return fail(err, "cannot open " + name);
 }

@@ -76,6 +76,10 @@ public:
     // One line per archive, then one per loose root, for the mount report.
     std::vector<std::string> listMounts() const;
 
+    // Every file read successfully through this index: a real path, or an
+    // archive member's name. Sorted, without duplicates.
+    std::vector<std::string> openedFiles() const { return {opened_.begin(), opened_.end()}; }
+
     void setNameRecording(bool on) { recording_ = on; }
     // Archive members looked up while recording, sorted, without duplicates.
     std::vector<std::string> recordedNames() const;
@@ -84,6 +88,7 @@ public:
     uint64_t inflateCap = kInflateCap;
 
 private:
+    bool readLoose(const std::string& path, std::vector<uint8_t>& out);
     bool readIndexed(const std::string& path, bool skipSelf, std::vector<uint8_t>& out, std::string& memberErr);
 
     std::unordered_map<std::string, ResourceEntry> entries_;
@@ -91,6 +96,7 @@ private:
     std::vector<LooseRoot> looseRoots_;
     bool recording_ = false;
     std::set<std::string> recorded_;
+    std::set<std::string> opened_;
 };
 
 // The process's one index, filled at start-up; the free functions below

@@ -55,7 +55,9 @@ std::vector<std::string> mergedEnvironment(const std::vector<std::string>& extra
         if (!replaced)
             all.push_back(entry);
     }
-    all.insert(all.end(), extra.begin(), extra.end());
+    for (const std::string& x : extra)
+        if (x.find('=') != std::string::npos)
+            all.push_back(x);
     return all;
 }
 

@@ -29,8 +29,8 @@ struct ProgramResult {
 };
 
 // Runs argv[0] (a path, not searched for) without a shell. `env` entries
-// ("NAME=value") are added to this process's environment; `cwd` empty keeps
-// ours. A program still running after `timeoutSeconds` is killed.
+// ("NAME=value") are added to this process's environment and a bare "NAME"
+// removes that variable; `cwd` empty keeps ours. A program still running after `timeoutSeconds` is killed.
 ProgramResult runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
                          const std::string& cwd = "", int timeoutSeconds = 60);
 
