@@ -32,30 +32,10 @@ bool ByteReader::readBytes(void* dest, uint64_t n)
     return false;
 }
 
-uint8_t ByteReader::readU8()
+uint32_t ByteReader::readPastEnd()
 {
-    uint8_t b = 0;
-    readBytes(&b, 1);
-    return b;
-}
-
-uint16_t ByteReader::readU16()
-{
-    uint8_t b[2];
-    readBytes(b, 2);
-    return uint16_t(b[0] | b[1] << 8);
-}
-
-uint32_t ByteReader::readU32()
-{
-    uint8_t b[4];
-    readBytes(b, 4);
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-}
-
-int32_t ByteReader::readI32()
-{
-    return int32_t(readU32());
+    fail("read past end");
+    return 0;
 }
 
 float ByteReader::readF32()

@@ -23,10 +23,10 @@ public:
     // Copies n bytes into dest. On failure dest gets n zero bytes, the error
     // is "read past end" and the position stays.
     bool readBytes(void* dest, uint64_t n);
-    uint8_t readU8();
-    uint16_t readU16();
-    uint32_t readU32();
-    int32_t readI32();
+    uint8_t readU8() { return uint8_t(readLittleEndian(1)); }
+    uint16_t readU16() { return uint16_t(readLittleEndian(2)); }
+    uint32_t readU32() { return uint32_t(readLittleEndian(4)); }
+    int32_t readI32() { return int32_t(readU32()); }
     float readF32();
 
     // Bytes up to the next NUL, which is consumed. At the end of the buffer
@@ -56,6 +56,22 @@ public:
     const uint8_t* data() const { return data_; }
 
 private:
+    // Inline because numbers are most of what every format reads; only the
+    // failure path is a call.
+    uint32_t readLittleEndian(unsigned width)
+    {
+        if (failed_ || width > size_ - position_)
+            return readPastEnd();
+        const uint8_t* p = data_ + position_;
+        position_ += width;
+        if (width == 1)
+            return p[0];
+        if (width == 2)
+            return uint32_t(p[0] | p[1] << 8);
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    }
+    uint32_t readPastEnd();
+
     const uint8_t* data_;
     uint64_t size_;
     uint64_t position_ = 0;

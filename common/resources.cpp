@@ -48,10 +48,14 @@ std::string foldName(const std::string& name)
     std::string s = lowerAscii(slashes(name));
     // Only an absolute path ("c:/games/ashmarch/core/gui/a.zar") is cut at its
     // core folder; a relative name may legitimately contain a "core" folder.
-    size_t core = s.find("/core/");
-    if (core != std::string::npos && s.find(':') < core)
+    // The cut repeats until none applies, so that a folded name folds to
+    // itself and every stored name finds itself again.
+    for (;;) {
+        size_t core = s.find("/core/");
+        if (core == std::string::npos || s.find(':') >= core)
+            return s;
         s.erase(0, core + 6);
-    return s;
+    }
 }
 
 std::string normaliseName(const std::string& name)
@@ -89,6 +93,7 @@ bool ResourceIndex::mountArchive(const std::string& path, std::string& err)
     if (!openZip(path, zip, found, err))
         return false;
     int32_t id = int32_t(archives_.size());
+    entries_.reserve(entries_.size() + found.size());
     for (const ZipEntry& z : found) {
         ResourceEntry e;
         e.archive = id;

@@ -30,7 +30,7 @@ struct Before {
 
 uint64_t argValue(uint8_t a, const ByteReader& r)
 {
-    if (a < kArgSpecial)
+    if (a < kArgEdge)
         return a;
     switch (a) {
     case kArgSize: return r.size();

@@ -6,9 +6,10 @@
 //   3 bytes each    opcode (taken modulo kOpCount), argument a, argument b
 //   the rest        the buffer the ByteReader reads
 //
-// An argument below kArgSpecial is its own value; from kArgSpecial up it
-// names a value relative to the reader, since sizes near the buffer's end and
-// near the top of the 64-bit range are where bounds checks go wrong.
+// An argument below kArgEdge is its own value; from kArgEdge up it names an
+// edge value, mostly relative to the reader, since sizes at the buffer's end
+// and near the top of the 32- and 64-bit ranges are where bounds checks go
+// wrong.
 #include <cstdint>
 
 namespace fuzzops {
@@ -34,8 +35,8 @@ enum Op : uint8_t {
 inline constexpr unsigned kOpBytes = 3;
 
 enum Arg : uint8_t {
-    kArgSpecial = 0xF0,
-    kArgSize = kArgSpecial,
+    kArgEdge = 0xF0,
+    kArgSize = kArgEdge,
     kArgSizePlusOne,
     kArgRemaining,
     kArgRemainingPlusOne,

@@ -43,15 +43,18 @@ TEST(NormaliseName, Cases)
     } cases[] = {
         {"GUI\\Back\\Menu.ZAR", "gui/back/menu.zar"},
         {"C:\\Games\\Ashmarch\\Core\\gui\\a.zar", "gui/a.zar"},
-        {"c:/x/core/y/core/z", "y/core/z"}, // cut at the first "/core/" only
+        {"c:/x/core/y/core/z", "y/core/z"}, // no ":" before the second "/core/": kept
+        {"x:/core/y:/core/z.txt", "z.txt"},   // cut again while one applies, so names fold to themselves
         {"mods/core/gui/a.zar", "mods/core/gui/a.zar"}, // no ":" before it: kept
         {"gui/a:b/core/c", "c"},
         {"gui/core/a:b", "gui/core/a:b"}, // ":" after the "/core/" does not count
         {"//abs/name", "abs/name"},
         {"", ""},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(normaliseName(c.in), c.out) << c.in;
+        EXPECT_EQ(normaliseName(c.out), c.out) << c.in;
+    }
 }
 
 TEST(Mounts, LaterSourcesOverrideEarlierOnes)
