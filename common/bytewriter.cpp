@@ -32,7 +32,7 @@ void writeF32(std::vector<uint8_t>& out, float v)
     writeU32(out, bits);
 }
 
-void writeTagVersion(std::vector<uint8_t>& out, std::string_view tag, int32_t version)
+void writeTagVersion(std::vector<uint8_t>& out, std::string_view tag, int64_t version)
 {
     out.insert(out.end(), tag.begin(), tag.end());
     out.push_back(0);

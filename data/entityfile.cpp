@@ -144,7 +144,7 @@ bool readEntityTemplate(ByteReader& r, EntityTemplate& t, std::string& err)
 
 void writeEntityTemplate(const EntityTemplate& t, std::vector<uint8_t>& out)
 {
-    writeTagVersion(out, "<entity>", int32_t(t.version));
+    writeTagVersion(out, "<entity>", t.version);
     writeFlaggedString(out, t.className, t.wideClassName);
     writePropertySet(t.properties, out);
 }
@@ -185,7 +185,7 @@ bool writeEntityFile(const EntityFile& f, std::vector<uint8_t>& out, std::string
     if (next != f.slots.size())
         return fail(err, "slot table and slots disagree at slot " + std::to_string(f.slots[next].slot));
 
-    writeTagVersion(out, "<entity_file>", int32_t(f.version));
+    writeTagVersion(out, "<entity_file>", f.version);
     writeU32(out, uint32_t(f.classes.size()));
     for (size_t i = 0; i < f.classes.size(); i++) {
         bool wide = i < f.wideClassName.size() ? bool(f.wideClassName[i]) : f.wideClassNames;

@@ -115,7 +115,7 @@ bool readPropertySet(ByteReader& r, PropertySet& set, std::string& err)
 
 void writePropertySet(const PropertySet& set, std::vector<uint8_t>& out)
 {
-    writeTagVersion(out, "<esh>", int32_t(set.version));
+    writeTagVersion(out, "<esh>", set.version);
     writeU32(out, uint32_t(set.records.size()));
     for (const Property& p : set.records) {
         writeFlaggedString(out, p.name, p.wideName);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz/bytereader_ops.h"
+#include "fuzz/seeds_data.h"
 #include "kit/bytes.h"
 #include "kit/zip_writer.h"
 
@@ -174,5 +175,16 @@ int main(int argc, char** argv)
     bool ok = writeSeeds(root / "fuzz_bytereader", bytereaderSeeds());
     ok = writeSeeds(root / "fuzz_inflate", inflateSeeds()) && ok;
     ok = writeSeeds(root / "fuzz_zip", zipSeeds()) && ok;
+    const std::pair<const char*, std::vector<NamedSeed> (*)()> more[] = {
+        {"fuzz_mgtcfg", mgtcfgSeeds},         {"fuzz_cmdline", cmdlineSeeds},
+        {"fuzz_esh", eshSeeds},               {"fuzz_ent_template", entTemplateSeeds},
+        {"fuzz_entity_file", entityFileSeeds}, {"fuzz_mission_world", missionWorldSeeds},
+    };
+    for (const auto& [target, make] : more) {
+        std::vector<Seed> seeds;
+        for (NamedSeed& n : make())
+            seeds.push_back({n.name, std::move(n.bytes)});
+        ok = writeSeeds(root / target, seeds) && ok;
+    }
     return ok ? 0 : 1;
 }

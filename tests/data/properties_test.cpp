@@ -57,6 +57,14 @@ TEST(PropertySet, ReadsAndWritesEveryTypeByteForByte)
     Bytes out;
     writePropertySet(set, out);
     EXPECT_EQ(out, esh.bytes());
+
+    // Versions use all 32 bits and must come back as they went in.
+    kit::Esh high;
+    high.version = 4294967295u;
+    PropertySet highSet = parse(high);
+    out.clear();
+    writePropertySet(highSet, out);
+    EXPECT_EQ(out, high.bytes());
 }
 
 TEST(PropertySet, ReadErrors)

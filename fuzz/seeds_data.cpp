@@ -1,0 +1,120 @@
+#include "fuzz/seeds_data.h"
+
+#include "kit/bytes.h"
+#include "kit/esh.h"
+#include "kit/world.h"
+
+namespace {
+
+kit::Esh richBlock()
+{
+    kit::Esh inner;
+    inner.integer("agility", 6).boolean("Human", true);
+    return kit::Esh()
+        .text("Display Name", "Lamp")
+        .text("Wide", "wide", 8, true)
+        .boolean("On", true)
+        .real("Radius (meters)", 4)
+        .integer("Player Index", 2)
+        .vector3("Color1", 1, 0.5f, 0.25f)
+        .remap("Team", 1, 2, 3, 4, 5)
+        .frame("frame", 1.125f, 0, -2.5f)
+        .nested("Attributes", inner)
+        .player("Player", 1)
+        .compare("Count", 2, 1, 5)
+        .pair("Pair", "a", "b")
+        .raw("Opaque", 77, {1, 2, 3});
+}
+
+kit::EntityFileSpec entityFile(uint32_t version)
+{
+    kit::EntityFileSpec spec;
+    spec.version = version;
+    spec.classes = {"SpawnPoint", "Actor"};
+    spec.secondTable = {"old"};
+    spec.slots = {{1, 0, 0, kit::Esh().frame("frame", 4, 0, 4)}, {2, 0, 65535, {}}, {3, 0, 1, richBlock()}};
+    return spec;
+}
+
+kit::Blob scriptBlob()
+{
+    int8_t matrix[9][9] = {};
+    matrix[0][1] = -1;
+    kit::AmbientSpec wind;
+    wind.name = "wind";
+    wind.files = {"a.wav"};
+    kit::Blob ambient = kit::ambientBlock(wind);
+    kit::Blob music = kit::musicBlock("calm", {"m.mp3"});
+    ambient.insert(ambient.end(), music.begin(), music.end());
+    kit::TriggerSpec t;
+    t.name = "Intro";
+    t.conditions = {{"Speech Occured", kit::Esh().text("Node", "hello")}};
+    t.actions = {{"Set Variable", kit::Esh().text("Variable", "x").compare("Value", 2, 1, 1)}};
+    kit::SpeechSpec s;
+    s.name = "hello";
+    s.lines = {{"Hi.", "None"}};
+    kit::WorldBlob blob;
+    blob.add(kit::emptyMapManager())
+        .add(kit::entityFileBytes(entityFile(3)))
+        .add(kit::zoneBlock("House", 0, 0, 0, 4, 3, 4))
+        .add(kit::playerBlock("Squad", 0))
+        .add(kit::pinfoBlock(1))
+        .add(kit::teamBlock("Wardens"))
+        .add(kit::alignmentAndSpeechList(matrix))
+        .add(kit::speechNodeBlock(s))
+        .add(ambient)
+        .add(kit::mnobBlock(1, 2, "Go", 3, 4, 5))
+        .add(kit::triggerManagerBlock({t}));
+    return blob.data;
+}
+
+std::vector<uint8_t> nulJoined(const std::vector<std::string>& args)
+{
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < args.size(); i++) {
+        if (i)
+            out.push_back(0);
+        kit::putStr(out, args[i]);
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<NamedSeed> mgtcfgSeeds()
+{
+    return {{"demo.cfg", kit::bytesOf("{game.runMode}{1}\r\n{game.formationMode}{0}\n{sound.masterVolume}{100}\n")},
+            {"odd.cfg", kit::bytesOf("{a}{99999999999}\n{b\n}{c}{-4}x{d}{e}\n{}{}")}};
+}
+
+std::vector<NamedSeed> cmdlineSeeds()
+{
+    return {{"mission", nulJoined({"x.mis", "--frames", "5", "--size", "800,600", "--attack", "4:3"})},
+            {"campaign", nulJoined({"--campaign", "--assets", "core", "--difficulty", "hard", "--time", "7:05"})},
+            {"events", nulJoined({"x.mis", "--click", "5:1,2,right", "--ui-screen", "0:datapal", "--vehicle",
+                                  "3:mount:1,2", "--weapon-dump", "-x", "--loot-dump", "--centre", "1,2,3"})}};
+}
+
+std::vector<NamedSeed> eshSeeds()
+{
+    return {{"rich.esh", richBlock().bytes()}, {"empty.esh", kit::Esh().bytes()}};
+}
+
+std::vector<NamedSeed> entTemplateSeeds()
+{
+    return {{"lamp.ent", kit::entFile("Light", richBlock())}, {"wide.ent", kit::entFile("Actor", kit::Esh(), 2, true)}};
+}
+
+std::vector<NamedSeed> entityFileSeeds()
+{
+    std::vector<NamedSeed> seeds;
+    for (uint32_t v = 0; v <= 3; v++)
+        seeds.push_back({"v" + std::to_string(v), kit::entityFileBytes(entityFile(v))});
+    return seeds;
+}
+
+std::vector<NamedSeed> missionWorldSeeds()
+{
+    kit::Blob blob = scriptBlob();
+    return {{"demo.mis", kit::worldFile(blob)}, {"blob", blob}, {"zero-announced.mis", kit::worldFile(blob, 70, 0)}};
+}
