@@ -144,11 +144,12 @@ int64_t findCString(std::span<const uint8_t> buffer, std::string_view text, uint
     uint64_t needle = text.size() + 1;
     if (from > buffer.size() || needle > buffer.size() - from)
         return -1;
-    for (uint64_t i = from; i + needle <= buffer.size(); i++) {
-        if (buffer[i + text.size()] == 0 && std::memcmp(buffer.data() + i, text.data(), text.size()) == 0)
-            return int64_t(i);
-    }
-    return -1;
+    // Blocks are found by scanning megabytes of world data, so the search
+    // runs at memmem's pace rather than testing every offset by hand.
+    std::string withNul(text);
+    withNul.push_back('\0');
+    const void* hit = memmem(buffer.data() + from, buffer.size() - from, withNul.data(), withNul.size());
+    return hit ? int64_t(static_cast<const uint8_t*>(hit) - buffer.data()) : -1;
 }
 
 bool countFits(uint64_t count, uint64_t minSize, uint64_t bufSize)

@@ -47,8 +47,10 @@ bool readSlots(ByteReader& r, EntityFile& f, std::string& err)
     f.slotTable.clear();
     f.slots.clear();
     f.emptySlots = 0;
-    if (f.slotCount > 1 && countFits(f.slotCount - 1u, 6, r.remaining()))
+    if (f.slotCount > 1 && countFits(f.slotCount - 1u, 6, r.remaining())) {
         f.slotTable.reserve(f.slotCount - 1u);
+        f.slots.reserve(f.slotCount - 1u);
+    }
     for (int s = 1; s < int(f.slotCount); s++) {
         SlotEntry e;
         e.idA = r.readU16();
@@ -64,7 +66,7 @@ bool readSlots(ByteReader& r, EntityFile& f, std::string& err)
         if (e.classIndex >= f.classes.size())
             return fail(err, "slot " + std::to_string(s) + ": class index " + std::to_string(e.classIndex) +
                                  " out of range");
-        EntitySlot slot;
+        EntitySlot& slot = f.slots.emplace_back();
         slot.slot = s;
         slot.idA = e.idA;
         slot.idB = e.idB;
@@ -74,7 +76,6 @@ bool readSlots(ByteReader& r, EntityFile& f, std::string& err)
         if (!readPropertySet(r, slot.properties, why))
             return fail(err, "slot " + std::to_string(s) + " (" + slot.className + "): " + why);
         liftSlotFields(slot);
-        f.slots.push_back(std::move(slot));
     }
     return true;
 }

@@ -96,7 +96,7 @@ bool readPropertySet(ByteReader& r, PropertySet& set, std::string& err)
     if (countFits(count, kMinRecordSize, r.remaining()))
         set.records.reserve(count);
     for (uint32_t i = 0; i < count; i++) {
-        Property p;
+        Property& p = set.records.emplace_back();
         p.name = r.readFlaggedString(&p.wideName);
         p.type = r.readU32();
         uint32_t size = r.readU32();
@@ -108,7 +108,6 @@ bool readPropertySet(ByteReader& r, PropertySet& set, std::string& err)
         if (!bytes)
             return fail(err, "truncated <esh> payload for '" + p.name + "'");
         p.payload.assign(bytes, bytes + size);
-        set.records.push_back(std::move(p));
     }
     return true;
 }
