@@ -3,7 +3,7 @@
 #   make test   install what is missing, build both builds, run every test
 SHELL := /bin/bash
 PACKAGES := g++ clang libclang-rt-14-dev cmake ninja-build pkg-config libgtest-dev libgmock-dev \
-            libbenchmark-dev zlib1g-dev libsdl2-dev libstb-dev libmpg123-dev xvfb unzip
+            libbenchmark-dev zlib1g-dev libsdl2-dev libstb-dev libmpg123-dev xvfb unzip python3-pil pngcheck
 JOBS ?= 2
 DEMO := build/demo/core
 ARGS ?=
@@ -38,7 +38,7 @@ build-san: deps
 
 run: build
 	build/bin/mkdemo $(DEMO)
-	build/bin/kestrune --assets $(DEMO) $(ARGS)
+	build/bin/kestrune $(DEMO)/campaigns/missions/core/demo01.mis --assets $(DEMO) $(ARGS)
 
 test: build build-san
 	cd build && ctest --output-on-failure -j2

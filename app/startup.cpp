@@ -8,11 +8,15 @@
 
 #include "app/console.h"
 #include "app/gamefolder.h"
+#include "app/imagedump.h"
 #include "app/mgtcfg.h"
 #include "app/mount.h"
 #include "app/options.h"
 #include "app/pending.h"
 #include "common/resources.h"
+#include "data/mission.h"
+#include "data/proptext.h"
+#include "ui/interface.h"
 
 namespace {
 
@@ -20,6 +24,7 @@ namespace {
 struct Run {
     AppState s;
     World world;
+    Interface ui;
     bool failed = false;        // an end-of-run output or a late step failed: exit 1
     bool mixerOpen = false;
     bool issueDone = false;
@@ -67,11 +72,26 @@ Exit mountAndDataDumps(Run& run)
         s.assetsRoot = s.entsRoot;
     resources().setNameRecording(!s.resourceManifest.empty());
     mountResources(s.assetsRoot, s.archives, s.resourcesVerbose);
-    if (!s.entProps.empty())
-        return notYet("--ent-props");
+    if (s.entProps.empty() && !s.weaponDump)
+        return std::nullopt;
+    EntityTemplates templates;
+    indexEntityFiles(templates, resources(), s.entsRoot);
+    // Every path is listed; any failure among them fails the run at the end.
+    bool failed = false;
+    for (const std::string& path : s.entProps) {
+        std::string err;
+        const EntityTemplate* t = getEntityFile(templates, resources(), path, err);
+        if (!t) {
+            std::printf("ENTPROPS %s error=%s\n", path.c_str(), err.c_str());
+            failed = true;
+            continue;
+        }
+        std::printf("ENTPROPS %s class=%s props=%zu\n%s", path.c_str(), t->className.c_str(),
+                    t->properties.records.size(), propertyLines(t->properties).c_str());
+    }
     if (s.weaponDump)
         return notYet("--weapon-dump");
-    return std::nullopt;
+    return failed ? 1 : 0;
 }
 
 // Steps 4 to 7: the save folder, the world's set-up and mgt.cfg.
@@ -97,6 +117,28 @@ void prepare(Run& run)
     }
 }
 
+MissionOptions missionOptions(const AppState& s)
+{
+    MissionOptions o;
+    o.tilesRoot = s.tilesRoot;
+    o.spritesRoot = s.spritesRoot;
+    o.entsRoot = s.entsRoot;
+    o.insideGiven = s.insideGiven;
+    o.insideYGiven = s.insideYGiven;
+    o.insideX = s.insideX, o.insideY = s.insideY, o.insideZ = s.insideZ;
+    if (s.insideKGiven)
+        o.insideK = s.insideK;
+    o.timeGiven = s.timeGiven;
+    o.timeHour = s.timeHour;
+    o.timeMinute = s.timeMinute;
+    o.lights = s.lights;
+    o.lightBase = s.lightBase < 0 ? 0 : s.lightBase;
+    o.markers = s.markers;
+    o.squad = s.squad;
+    o.campaignStart = s.campaignStart;
+    return o;
+}
+
 // Steps 8 to 12: sound, the world and its mission.
 Exit openWorld(Run& run, bool noMissionAtStart)
 {
@@ -113,21 +155,24 @@ Exit openWorld(Run& run, bool noMissionAtStart)
     run.world = World{};
     if (!noMissionAtStart) {
         std::string err;
-        if (!loadMission(run.world, s, err)) {
+        if (!loadMission(run.world, resources(), s.missionPath, missionOptions(s), err)) {
             std::fprintf(stderr, "%s: %s\n", s.missionPath.c_str(), err.c_str());
             return 1;
         }
-        run.world.missionLoaded = true;
     }
     run.world.seed = s.seed;
     run.world.seedGiven = s.seedGiven;
     run.world.aiEnabled = s.aiEnabled;
     run.world.scriptEnabled = s.scriptEnabled;
     run.world.detectLog = s.traceDetect;
-    if (s.triggers)
-        return notYet("--triggers");
-    if (s.entityDump)
-        return notYet("--entity-dump");
+    if (s.triggers) {
+        std::printf("%s\n", dumpMissionScript(run.world.script).c_str());
+        return 0;
+    }
+    if (s.entityDump) {
+        std::printf("%s", entityFileDump(run.world.entityFile, s.entityDumpFilter).c_str());
+        return 0;
+    }
     return std::nullopt;
 }
 
@@ -149,9 +194,9 @@ Exit worldDumpsAndInterface(Run& run)
         return notYet("--ai-dump");
     if (s.interfaceEnabled) {
         std::string root = !s.guiRoot.empty() ? s.guiRoot : !s.entsRoot.empty() ? s.entsRoot : "core";
-        std::string summary, err;
-        if (loadInterface(root, summary, err)) {
-            std::printf("%s\n", summary.c_str());
+        std::string err;
+        if (initInterface(run.ui, resources(), root, err)) {
+            std::printf("%s\n", run.ui.status.c_str());
         } else {
             std::fprintf(stderr, "ui: %s\n", err.c_str());
             s.interfaceEnabled = false;
@@ -160,7 +205,7 @@ Exit worldDumpsAndInterface(Run& run)
     if (w.missionLoaded) {
         if (issueWanted(s) && !run.issueDone)
             quartermasterIssue(w);
-        std::printf("%s\n%s\n", s.missionPath.c_str(), missionSummary(w).c_str());
+        std::printf("%s\n%s\n", s.missionPath.c_str(), w.summary.c_str());
     }
     if (!s.manifestPath.empty()) {
         std::vector<std::string> files = resources().openedFiles();
@@ -226,7 +271,7 @@ Exit viewAndCampaign(Run& run)
     if (s.vehicleCensus)
         return notYet("--vehicle-census");
     if (!s.imageDumps.empty())
-        return notYet("--image-dump");
+        return runImageDumps(s.interfaceEnabled ? &run.ui : nullptr, s.imageDumps) > 0 ? 1 : 0;
     if (s.campaign) {
         std::string summary, err;
         if (startCampaign(s.assetsRoot, summary, err)) {

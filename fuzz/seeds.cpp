@@ -10,6 +10,7 @@
 
 #include "fuzz/bytereader_ops.h"
 #include "fuzz/seeds_data.h"
+#include "fuzz/seeds_images.h"
 #include "kit/bytes.h"
 #include "kit/zip_writer.h"
 
@@ -179,6 +180,8 @@ int main(int argc, char** argv)
         {"fuzz_mgtcfg", mgtcfgSeeds},         {"fuzz_cmdline", cmdlineSeeds},
         {"fuzz_esh", eshSeeds},               {"fuzz_ent_template", entTemplateSeeds},
         {"fuzz_entity_file", entityFileSeeds}, {"fuzz_mission_world", missionWorldSeeds},
+        {"fuzz_zar", zarSeeds},               {"fuzz_png", pngSeeds},
+        {"fuzz_image", imageSeeds},
     };
     for (const auto& [target, make] : more) {
         std::vector<Seed> seeds;

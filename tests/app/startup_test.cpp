@@ -62,7 +62,7 @@ protected:
     void SetUp() override { ASSERT_EQ(runProgram({mkdemo(), core}).exitCode, 0); }
     TempDir t;
     std::string core = t / "core";
-    std::string mounted = "resources: 3 files from 1 archive(s) + loose tree under " + core + "\n";
+    std::string mounted = "resources: 18 files from 1 archive(s) + loose tree under " + core + "\n";
 };
 
 TEST_F(E2EDemo, ManifestListsWhatWasRead)
@@ -80,17 +80,15 @@ TEST_F(E2EDemo, ManifestListsWhatWasRead)
     EXPECT_EQ(unwritable.err, "cannot write " + t / "none/m.txt\n");
 }
 
-TEST_F(E2EDemo, UnbuiltStepsSaySo)
+TEST_F(E2EDemo, FailedAndUnbuiltStepsSaySo)
 {
     struct Case {
         std::vector<std::string> args;
         std::string err;
     } cases[] = {
-        {{t / "x.mis"}, t / "x.mis: not yet available\n"},
+        {{t / "x.mis"}, t / "x.mis: cannot open " + t / "x.mis\n"},
         {{"--campaign", "--headless"}, "campaign: not yet available\n"},
-        {{"--campaign", "--headless", "--ent-props", "a.ent"}, "--ent-props: not yet available\n"},
         {{"--weapon-dump", "knife"}, "--weapon-dump: not yet available\n"},
-        {{"--image-dump", "gui/a.zar"}, "--image-dump: not yet available\n"},
         {{"--vehicle-census"}, "--vehicle-census: not yet available\n"},
         {{"--campaign-dump", "--headless"}, "campaign: not yet available\n"},
         {{"--campaign", "--headless", "--farthest", "--nav-png", t / "n.png"},
@@ -105,7 +103,7 @@ TEST_F(E2EDemo, UnbuiltStepsSaySo)
         EXPECT_EQ(r.err, c.err) << args[0];
     }
     ProgramResult withSound = run({"--campaign", "--headless", "--assets", core});
-    EXPECT_EQ(withSound.err, "audio: not yet available\nui: not yet available\ncampaign: not yet available\n");
+    EXPECT_EQ(withSound.err, "audio: not yet available\ncampaign: not yet available\n");
 }
 
 TEST_F(E2EDemo, EndOfRunOutputsAreAllWrittenAndAFailureCounts)
@@ -154,7 +152,7 @@ TEST_F(E2ENoArguments, AFailedCampaignShowsTheFatalText)
     ProgramResult logged = runAlone(t / "game", false);
     EXPECT_EQ(logged.exitCode, 1);
     std::string log = testing_support::readBytes(t / "xdg/Kelpforge/Ashmarch CE/kestrune.log");
-    EXPECT_NE(log.find("resources: 3 files from 1 archive(s) + loose tree under " + t / "game/Core\n"),
+    EXPECT_NE(log.find("resources: 18 files from 1 archive(s) + loose tree under " + t / "game/Core\n"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("campaign: not yet available\n"), std::string::npos) << log;

@@ -20,6 +20,7 @@ for core in "$tmp/one/core" "$tmp/two/core"; do
 done
 cmp "$tmp/one/core/demo.mgt" "$tmp/two/core/demo.mgt" || fail "demo.mgt differs between runs"
 cmp "$tmp/one/core/mgt.cfg" "$tmp/two/core/mgt.cfg" || fail "mgt.cfg differs between runs"
+diff -r "$tmp/one/core" "$tmp/two/core" >/dev/null || fail "the demo cores differ between runs"
 printf '%s\n' '{game.runMode}{1}' '{game.formationMode}{0}' '{sound.masterVolume}{100}' \
   '{sound.musicVolume}{60}' '{sound.sfxVolume}{100}' '{sound.speechVolume}{100}' >"$tmp/want.cfg"
 cmp "$tmp/want.cfg" "$tmp/one/core/mgt.cfg" || fail "mgt.cfg is not the default config"

@@ -115,7 +115,11 @@ ProgramResult runProgram(const std::vector<std::string>& argv, const std::vector
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     if (!cwd.empty())
         posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    std::vector<std::string> args = argv, envs = mergedEnvironment(env);
+    // Programs started by tests run under the sanitizers of their build;
+    // leaks inside system libraries are not ours to report.
+    std::vector<std::string> withDefaults = {"LSAN_OPTIONS=suppressions=" KESTRUNE_SOURCE_DIR "/tests/lsan.supp"};
+    withDefaults.insert(withDefaults.end(), env.begin(), env.end());
+    std::vector<std::string> args = argv, envs = mergedEnvironment(withDefaults);
     std::vector<char*> argp = pointers(args), envp = pointers(envs);
     pid_t pid = -1;
     int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argp.data(), envp.data());
