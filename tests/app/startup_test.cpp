@@ -120,7 +120,11 @@ class E2ENoArguments : public E2EDemo {
 protected:
     ProgramResult runAlone(const std::string& cwd, bool console = true)
     {
-        std::vector<std::string> env = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME=" + t / "xdg"};
+        // No display, and SDL's dummy video driver: the real drivers are
+        // loaded and unloaded as libraries whose leaks the sanitizer build
+        // cannot attribute or suppress.
+        std::vector<std::string> env = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=dummy",
+                                         "XDG_DATA_HOME=" + t / "xdg"};
         if (console)
             return runProgram({kestrune()}, env, cwd);
         // Without a console the program writes its log; run it with stderr
