@@ -181,7 +181,7 @@ int main(int argc, char** argv)
         {"fuzz_esh", eshSeeds},               {"fuzz_ent_template", entTemplateSeeds},
         {"fuzz_entity_file", entityFileSeeds}, {"fuzz_mission_world", missionWorldSeeds},
         {"fuzz_zar", zarSeeds},               {"fuzz_png", pngSeeds},
-        {"fuzz_image", imageSeeds},
+        {"fuzz_image", imageSeeds},           {"fuzz_tile", tileSeeds},
     };
     for (const auto& [target, make] : more) {
         std::vector<Seed> seeds;

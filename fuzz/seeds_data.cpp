@@ -2,7 +2,9 @@
 
 #include "kit/bytes.h"
 #include "kit/esh.h"
+#include "kit/tile_writer.h"
 #include "kit/world.h"
+#include "kit/zar_writer.h"
 
 namespace {
 
@@ -79,6 +81,18 @@ std::vector<uint8_t> nulJoined(const std::vector<std::string>& args)
     return out;
 }
 
+kit::TileSpec tile(unsigned version, size_t frames)
+{
+    kit::TileSpec spec;
+    spec.version = version;
+    spec.flags = 0x83;
+    spec.words[1] = 0x01020304;
+    for (size_t i = 0; i < frames; i++)
+        spec.frames.push_back({kit::tileFrameZar(uint32_t(3 + i), 2, uint8_t(i + 1)), int32_t(i), -int32_t(i)});
+    spec.palette = {0x000000, 0x102030, 0x405060, 0x708090};
+    return spec;
+}
+
 } // namespace
 
 std::vector<NamedSeed> mgtcfgSeeds()
@@ -117,4 +131,26 @@ std::vector<NamedSeed> missionWorldSeeds()
 {
     kit::Blob blob = scriptBlob();
     return {{"demo.mis", kit::worldFile(blob)}, {"blob", blob}, {"zero-announced.mis", kit::worldFile(blob, 70, 0)}};
+}
+
+std::vector<NamedSeed> tileSeeds()
+{
+    std::vector<NamedSeed> seeds;
+    for (unsigned v = 6; v <= 10; v++)
+        seeds.push_back({"v" + std::to_string(v) + ".til", kit::tileBytes(tile(v, 1))});
+    kit::TileSpec empty = tile(10, 0), owned = tile(9, 2), damaged = tile(10, 3);
+    kit::ZarFile zar;
+    zar.width = 2;
+    zar.height = 1;
+    zar.hasPalette = true;
+    zar.palette = {0xFFFFFF, 0x00FF00};
+    zar.payload = kit::zarPayload({{2, 2, {0, 128, 1, 255}}});
+    owned.frames.push_back({kit::zarBytes(zar), 5, 6});
+    damaged.paletteCount = 300;
+    damaged.cutAt = int64_t(kit::tileBytes(damaged).size()) - 3;
+    seeds.push_back({"empty.til", kit::tileBytes(empty)});
+    seeds.push_back({"water.til", kit::tileBytes(tile(10, 4))});
+    seeds.push_back({"own-palette.til", kit::tileBytes(owned)});
+    seeds.push_back({"damaged.til", kit::tileBytes(damaged)});
+    return seeds;
 }

@@ -15,3 +15,4 @@ std::vector<NamedSeed> eshSeeds();
 std::vector<NamedSeed> entTemplateSeeds();
 std::vector<NamedSeed> entityFileSeeds();
 std::vector<NamedSeed> missionWorldSeeds();
+std::vector<NamedSeed> tileSeeds();
