@@ -182,6 +182,7 @@ int main(int argc, char** argv)
         {"fuzz_entity_file", entityFileSeeds}, {"fuzz_mission_world", missionWorldSeeds},
         {"fuzz_zar", zarSeeds},               {"fuzz_png", pngSeeds},
         {"fuzz_image", imageSeeds},           {"fuzz_tile", tileSeeds},
+        {"fuzz_maplayout", mapLayoutSeeds},
     };
     for (const auto& [target, make] : more) {
         std::vector<Seed> seeds;

@@ -2,6 +2,7 @@
 
 #include "kit/bytes.h"
 #include "kit/esh.h"
+#include "kit/map_writer.h"
 #include "kit/tile_writer.h"
 #include "kit/world.h"
 #include "kit/zar_writer.h"
@@ -153,4 +154,38 @@ std::vector<NamedSeed> tileSeeds()
     seeds.push_back({"own-palette.til", kit::tileBytes(owned)});
     seeds.push_back({"damaged.til", kit::tileBytes(damaged)});
     return seeds;
+}
+
+std::vector<NamedSeed> mapLayoutSeeds()
+{
+    kit::MapSpec map;
+    map.names = {"", "floor", "wall"};
+    map.records.resize(2);
+    map.records[1].surface = 0;
+    map.regions.resize(3);
+    kit::MapElementSpec floor;
+    floor.prototype = 1;
+    floor.max[0] = floor.max[2] = 4;
+    kit::MapElementSpec wall = floor;
+    wall.prototype = 2;
+    wall.flags = 0x80;
+    wall.min[1] = 3;
+    wall.max[1] = 12;
+    wall.tail[5] = 0x5A;
+    map.regions[0].elements = {floor, wall};
+    map.regions[2].elements = {floor};
+    kit::MapSpec big = map;
+    big.capacity = 0xFFFFFFFF;
+    big.regions[1].elements = {wall, floor};
+    big.regions[1].elements[0].min[0] = INT32_MIN;
+    big.regions[1].elements[1].max[2] = INT32_MAX;
+    kit::MapSpec old = map;
+    old.regions[2].version = 7;
+    kit::WorldBlob world;
+    world.add(kit::zoneBlock("House", 0, 0, 0, 1, 1, 1)).add(kit::mapManagerBytes(map));
+    return {{"map.blob", kit::mapManagerBytes(map)},
+            {"in-world.blob", world.data},
+            {"empty.blob", kit::WorldBlob().add(kit::emptyMapManager()).data},
+            {"capacity.blob", kit::mapManagerBytes(big)},
+            {"old-region.blob", kit::mapManagerBytes(old)}};
 }

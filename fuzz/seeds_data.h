@@ -16,3 +16,4 @@ std::vector<NamedSeed> entTemplateSeeds();
 std::vector<NamedSeed> entityFileSeeds();
 std::vector<NamedSeed> missionWorldSeeds();
 std::vector<NamedSeed> tileSeeds();
+std::vector<NamedSeed> mapLayoutSeeds();

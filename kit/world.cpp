@@ -1,6 +1,7 @@
 #include "kit/world.h"
 
 #include "kit/bytes.h"
+#include "kit/map_writer.h"
 
 namespace kit {
 
@@ -140,17 +141,7 @@ Blob triggerManagerBlock(const std::vector<TriggerSpec>& triggers, int64_t count
   return b;
 }
 
-Blob emptyMapManager() {
-  Blob b = header("<mapManager>", 50);
-  floats(b, {0.5f, 0.5f, 0.5f, 1, 1, 1});
-  for (int i = 0; i < 9; i++) putU32(b, 0);
-  putU32(b, 1);  // the empty prototype only
-  putLenString(b, "");
-  putU32(b, 0);  // element capacity
-  for (int i = 0; i < 6; i++) putU32(b, 0);
-  putU32(b, 0);  // regions
-  return b;
-}
+Blob emptyMapManager() { return mapManagerBytes(MapSpec{}); }
 
 WorldBlob& WorldBlob::add(const Blob& block) {
   append(data, block);
