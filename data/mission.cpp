@@ -1,7 +1,10 @@
 #include "data/mission.h"
 
+#include <cstdlib>
+
 #include "common/bytereader.h"
 #include "common/resources.h"
+#include "common/strformat.h"
 
 void locateEntityFile(World& w)
 {
@@ -31,11 +34,20 @@ bool loadMission(World& w, ResourceIndex& index, const std::string& path, const 
     w.missionPath = path;
     w.options = options;
     std::vector<uint8_t> file;
-    if (!index.readFile(path, file, err) || !inflateWorld(file, w.blob, err))
+    if (!index.readFile(path, file, err) || !inflateWorld(file, w.blob, err) || !readMapLayout(w.blob, w.layout, err))
         return false;
-    // The map layout is read from the same data here once tile files load.
     locateEntityFile(w);
+    w.tileDirectory = buildAssetDirectory(index, options.tilesRoot, "tiles/", ".til");
     indexEntityFiles(w.templates, index, options.entsRoot);
+    w.prototypes = loadTilePrototypes(w.layout, w.tileDirectory, index, w.prototypeCounts,
+                                      std::getenv("KESTRUNE_ANIM_TILES") != nullptr);
+    ScreenBounds bounds;
+    w.placed = placeTiles(w.layout, w.prototypes, bounds, w.placeCounts);
+    w.screenMinX = bounds.minX, w.screenMinY = bounds.minY, w.screenMaxX = bounds.maxX, w.screenMaxY = bounds.maxY;
+    const PrototypeCounts& pc = w.prototypeCounts;
+    w.summary = strformat("tiles %zu/%zu protos (%zu animated), %zu placed (%zu invisible, %zu roof)", pc.loaded,
+                          pc.loaded + pc.failed, pc.animated, w.placeCounts.placed, w.placeCounts.invisible,
+                          w.placeCounts.roof);
 
     w.script = MissionScriptWorld{};
     w.script.path = path;

@@ -8,7 +8,9 @@
 
 #include "data/entcache.h"
 #include "data/entityfile.h"
+#include "data/maplayout.h"
 #include "data/missionworld.h"
+#include "data/placing.h"
 
 // What the command line or the campaign asks of a load.
 struct MissionOptions {
@@ -30,8 +32,14 @@ struct World {
     MissionOptions options;
     bool missionLoaded = false;
 
-    // the world data and its placed entities
+    // the world data, its map and its placed entities
     std::vector<uint8_t> blob;
+    MapLayout layout;
+    AssetDirectory tileDirectory;
+    std::vector<TilePrototype> prototypes;
+    PrototypeCounts prototypeCounts;
+    std::vector<PlacedTile> placed;
+    PlaceCounts placeCounts;
     bool hasEntityFile = false;
     EntityFile entityFile;
     std::string entityFileError;

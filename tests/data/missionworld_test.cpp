@@ -292,7 +292,7 @@ TEST(MissionWorld, EntityFileIsTheFirstTagFound)
     // The tag also stands inside an earlier block's payload; that one is read.
     Bytes hidden = kit::Esh().raw("blob", 99, kit::entityFileBytes(inner)).bytes();
     kit::WorldBlob blob;
-    blob.add(hidden).add(kit::entityFileBytes(real));
+    blob.add(kit::emptyMapManager()).add(hidden).add(kit::entityFileBytes(real));
     testing_support::TempDir t;
     ASSERT_TRUE(testing_support::writeBytes(t / "m.mis", std::string(reinterpret_cast<const char*>(kit::worldFile(blob.data).data()),
                                                                    kit::worldFile(blob.data).size())));
@@ -305,7 +305,7 @@ TEST(MissionWorld, EntityFileIsTheFirstTagFound)
     EXPECT_EQ(w.beforeEntityFile.size(), w.entityFileStart);
     EXPECT_EQ(w.beforeEntityFile.size() + (w.entityFileEnd - w.entityFileStart) + w.afterEntityFile.size(),
               blob.data.size());
-    EXPECT_EQ(w.summary, "; script: 0 triggers, 0 zones, 0 players, 0 teams, 0 speech nodes, 0 minimap objectives");
+    EXPECT_EQ(w.summary, "tiles 0/0 protos (0 animated), 0 placed (0 invisible, 0 roof); script: 0 triggers, 0 zones, 0 players, 0 teams, 0 speech nodes, 0 minimap objectives");
 
     ASSERT_TRUE(testing_support::writeBytes(t / "bad.mis", "<wrld>"));
     World bad;
