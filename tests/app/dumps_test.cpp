@@ -100,3 +100,26 @@ TEST_F(E2EDumps, EntityDump)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(E2EDumps, TheDemoMapLoadsItsTiles)
+{
+    ProgramResult r = runProgram({testing_support::binDir() + "/kestrune", mission, "--assets", core, "--no-ui",
+                                  "--no-sound", "--manifest", t / "f.txt"},
+                                 {"KESTRUNE_ANIM_TILES=1"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::string out = afterMount(r.out);
+    EXPECT_EQ(out.rfind(mission + "\ntiles 5/5 protos (1 animated), 502 placed (1 invisible, 0 roof)", 0), 0u) << out;
+    EXPECT_NE(out.find("\nmanifest: 7 files -> " + t / "f.txt\n"), std::string::npos) << out;
+    EXPECT_EQ(r.err, "animated tile proto 4  water  frames 4  placements 4  first 88,0,40\n");
+    std::string manifest = testing_support::readBytes(t / "f.txt");
+    for (const char* name : {"floor", "wall", "roof", "water", "stone"})
+        EXPECT_NE(manifest.find(core + "/tiles/" + name + ".til\n"), std::string::npos) << name;
+
+    ProgramResult quiet = runProgram({testing_support::binDir() + "/kestrune", mission, "--assets", core, "--no-ui",
+                                      "--no-sound", "--manifest", t / "g.txt"});
+    EXPECT_EQ(quiet.err, "");
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "demo.h"
 #include "demo_mission.h"
+#include "demo_tiles.h"
 
 #include <stdexcept>
 #include <string>
@@ -142,7 +143,8 @@ bool writeDemoCore(const std::string& core, std::string* err) {
   // One maker per file; new demo content adds its maker here.
   for (auto make : {demoArchive, demoConfig, demoStyle, demoFontMonitor, demoFontLite, demoFontMedium,
                     demoFontLarge, demoSwatch, demoGhost, demoTitle, demoAsh, demoWren, demoRaider, demoCrate,
-                    demoLamp, demoTorch, demoMission}) {
+                    demoLamp, demoTorch, demoMission, demoFloorTile, demoWallTile, demoRoofTile, demoWaterTile,
+                    demoStoneTile}) {
     kit::TreeEntry file;
     try {
       file = make();

@@ -1,5 +1,6 @@
 #include "demo_mission.h"
 
+#include "demo_tiles.h"
 #include "kit/esh.h"
 #include "kit/world.h"
 
@@ -118,7 +119,7 @@ kit::TreeEntry demoMission() {
   int8_t matrix[9][9] = {};
   matrix[0][1] = matrix[1][0] = -1;
   kit::WorldBlob blob;
-  blob.add(kit::emptyMapManager())
+  blob.add(demoMap())
       .add(demoEntityFile())
       .add(kit::zoneBlock("House", 12, 0, 12, 20, 3, 20))
       .add(kit::playerBlock("Neutral", 0))

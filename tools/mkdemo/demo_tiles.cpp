@@ -1,0 +1,141 @@
+#include "demo_tiles.h"
+
+#include <cstdlib>
+
+#include "kit/map_writer.h"
+#include "kit/tile_writer.h"
+#include "kit/zar_writer.h"
+
+namespace {
+
+// One metre is 4 world units; its floor diamond is 48 x 24 pixels, drawn
+// from the tile's anchor 24 pixels left and 24 up.
+constexpr int kDiamondW = 48, kDiamondH = 24;
+
+bool insideDiamond(int x, int y) {
+  return std::abs(x - kDiamondW / 2) * kDiamondH + std::abs(2 * y - kDiamondH + 1) * (kDiamondW / 2) <=
+         kDiamondW / 2 * kDiamondH;
+}
+
+// A picture from a function giving each pixel's palette index (0 = clear).
+template <class Shade>
+std::vector<uint8_t> frame(int w, int h, Shade shade) {
+  std::vector<kit::ZarPixel> pixels(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      uint8_t index = shade(x, y);
+      pixels[static_cast<size_t>(y) * w + x] = {index, uint8_t(index ? 255 : 0)};
+    }
+  kit::ZarFile zar;
+  zar.width = uint32_t(w);
+  zar.height = uint32_t(h);
+  zar.payload = kit::zarPayloadFromPicture(uint32_t(w), uint32_t(h), pixels, 0);
+  return kit::zarBytes(zar);
+}
+
+std::vector<uint8_t> diamond(uint8_t a, uint8_t b, int stripe) {
+  return frame(kDiamondW, kDiamondH, [&](int x, int y) -> uint8_t {
+    if (!insideDiamond(x, y)) return 0;
+    return ((x + 2 * y + stripe) / 6) % 2 ? a : b;
+  });
+}
+
+kit::TreeEntry tile(const char* name, kit::TileSpec spec) {
+  return {.path = std::string("tiles/") + name + ".til", .data = kit::tileBytes(spec)};
+}
+
+kit::MapElementSpec element(int16_t proto, int x, int y, int z, int sx, int sy, int sz, uint16_t flags = 0) {
+  kit::MapElementSpec e;
+  e.prototype = proto;
+  e.flags = flags;
+  e.min[0] = x, e.min[1] = y, e.min[2] = z;
+  e.max[0] = x + sx, e.max[1] = y + sy, e.max[2] = z + sz;
+  return e;
+}
+
+enum Proto : int16_t { kFloor = 1, kWall, kRoof, kWater, kStone };
+
+}  // namespace
+
+kit::TreeEntry demoFloorTile() {
+  kit::TileSpec t;
+  t.sizeX = t.sizeZ = 4;
+  t.surface = 1;
+  t.frames = {{diamond(1, 2, 0), -24, -24}};
+  t.palette = {0, 0x00706450, 0x00645A48};
+  return tile("floor", t);
+}
+
+// A wall one metre long on x and three high, seen from the front.
+kit::TreeEntry demoWallTile() {
+  kit::TileSpec t;
+  t.sizeX = 4, t.sizeY = 12, t.sizeZ = 1;
+  t.surface = 0;
+  t.frames = {{frame(24, 96, [](int x, int y) -> uint8_t {
+                 int top = 12 - x / 2;
+                 if (y < top || y >= top + 84) return 0;
+                 return (y - top) % 12 == 0 ? 2 : 1;
+               }),
+               0, -96}};
+  t.palette = {0, 0x008C7860, 0x00504030};
+  return tile("wall", t);
+}
+
+kit::TreeEntry demoRoofTile() {
+  kit::TileSpec t;
+  t.sizeX = t.sizeZ = 4;
+  t.surface = 0;
+  t.frames = {{diamond(1, 2, 3), -24, -24}};
+  t.palette = {0, 0x00803028, 0x00682018};
+  return tile("roof", t);
+}
+
+// Four frames of ripples, each shifted by a pixel so the water seems to move.
+kit::TreeEntry demoWaterTile() {
+  kit::TileSpec t;
+  t.sizeX = t.sizeZ = 4;
+  t.surface = 0;
+  for (int i = 0; i < 4; i++) t.frames.push_back({diamond(1, 2, i * 3), -24, -24 + (i % 2)});
+  t.palette = {0, 0x00285090, 0x00306CB0};
+  return tile("water", t);
+}
+
+// Written with an old header version, as some of the game's own tiles are.
+kit::TreeEntry demoStoneTile() {
+  kit::TileSpec t;
+  t.version = 7;
+  t.sizeX = t.sizeZ = 4;
+  t.surface = 0;
+  t.frames = {{diamond(1, 1, 0), -24, -24}};
+  t.palette = {0, 0x00909090};
+  return tile("stone", t);
+}
+
+std::vector<uint8_t> demoMap() {
+  kit::MapSpec map;
+  map.names = {"", "floor", "wall", "roof", "water", "stone"};
+  map.records.resize(5);
+  map.records[kFloor - 1].surface = 1;
+  for (int j : {kWall, kRoof, kWater, kStone}) map.records[size_t(j - 1)].surface = 0;
+  kit::MapRegionSpec ground, house, extras;
+  // Floor from 8 to 28 m on x and z, under every entity of the mission.
+  for (int x = 32; x < 112; x += 4)
+    for (int z = 32; z < 112; z += 4) ground.elements.push_back(element(kFloor, x, 0, z, 4, 0, 4));
+  // The house over the "House" zone (12..20 m): walls round it, a roof at 3 m.
+  for (int i = 48; i < 80; i += 4) {
+    house.elements.push_back(element(kWall, i, 0, 48, 4, 12, 1));
+    house.elements.push_back(element(kWall, i, 0, 79, 4, 12, 1));
+    house.elements.push_back(element(kWall, 48, 0, i, 1, 12, 4));
+    house.elements.push_back(element(kWall, 79, 0, i, 1, 12, 4));
+  }
+  for (int x = 48; x < 80; x += 4)
+    for (int z = 48; z < 80; z += 4) house.elements.push_back(element(kRoof, x, 12, z, 4, 0, 4));
+  // A step two units up, a pool, a stone and one hidden floor piece.
+  extras.elements.push_back(element(kFloor, 100, 2, 100, 4, 0, 4));
+  for (int x = 88; x < 96; x += 4)
+    for (int z = 40; z < 48; z += 4) extras.elements.push_back(element(kWater, x, 0, z, 4, 0, 4));
+  extras.elements.push_back(element(kStone, 40, 0, 96, 4, 1, 4));
+  extras.elements.push_back(element(kFloor, 36, 1, 36, 4, 0, 4, 0x80));
+  map.regions = {ground, house, extras};
+  return kit::mapManagerBytes(map);
+}
