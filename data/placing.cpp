@@ -64,6 +64,7 @@ struct CellHash {
 std::unordered_map<CellKey, int32_t, CellHash> floorIndex(const MapLayout& layout)
 {
     std::unordered_map<CellKey, int32_t, CellHash> floors;
+    floors.reserve(layout.elements.size());
     for (const MapElement& e : layout.elements) {
         if (e.prototype <= 0 || size_t(e.prototype) >= layout.records.size() || layout.records[size_t(e.prototype)].surface != 1)
             continue;
@@ -115,6 +116,7 @@ std::vector<PlacedTile> placeTiles(const MapLayout& layout, const std::vector<Ti
                                    ScreenBounds& bounds, PlaceCounts& counts)
 {
     std::vector<PlacedTile> placed;
+    placed.reserve(layout.elements.size());
     auto floors = floorIndex(layout);
     for (size_t i = 0; i < layout.elements.size(); i++) {
         const MapElement& e = layout.elements[i];

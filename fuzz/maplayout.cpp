@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/maplayout.h"
+#include "data/placing.h"
 
 namespace {
 
@@ -47,5 +48,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     check(next == layout.elements.size());
+
+    // Placing runs on whatever coordinates the file holds: every used
+    // prototype gets a 1x1 stand-in frame so the arithmetic is exercised.
+    std::vector<TilePrototype> stand(protos);
+    for (size_t j = 1; j < protos; j++) {
+        stand[j].loaded = layout.useCounts[j] > 0;
+        stand[j].first.width = stand[j].first.height = 1;
+        stand[j].frameCount = 1;
+    }
+    ScreenBounds bounds;
+    PlaceCounts counts;
+    std::vector<PlacedTile> placed = placeTiles(layout, stand, bounds, counts);
+    check(placed.size() == counts.placed && counts.placed + counts.invisible <= layout.elements.size());
+    for (const PlacedTile& t : placed)
+        check(t.left >= bounds.minX && t.right <= bounds.maxX && t.top >= bounds.minY && t.bottom <= bounds.maxY);
     return 0;
 }
