@@ -97,8 +97,10 @@ std::vector<TilePrototype> loadTilePrototypes(const MapLayout& layout, const Ass
             continue;
         const MapElement* first = nullptr;
         for (const MapElement& e : layout.elements)
-            if (size_t(e.prototype) == j && !first)
+            if (size_t(e.prototype) == j) {
                 first = &e;
+                break;
+            }
         std::fprintf(stderr, "animated tile proto %zu  %s  frames %zu  placements %zu  first %lld,%lld,%lld\n", j,
                      layout.names[j].c_str(), protos[j].frameCount, size_t(layout.useCounts[j]),
                      first ? (long long)first->min[0] : 0LL, first ? (long long)first->min[1] : 0LL,

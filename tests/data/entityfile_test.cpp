@@ -241,3 +241,35 @@ TEST(EntityTemplate, Reads)
 }
 
 } // namespace
+
+#include "common/resources.h"
+#include "data/entcache.h"
+#include "kit/tree.h"
+#include "tests/support/support.h"
+
+namespace {
+
+TEST(EntityTemplate, CacheMessages)
+{
+    testing_support::TempDir t;
+    ASSERT_TRUE(kit::writeTree(t / "ents", {{.path = "entities/a.ent", .data = kit::entFile("Light", kit::Esh())},
+                                            {.path = "entities/bad.ent", .data = {1, 2, 3}}}));
+    ResourceIndex empty;
+    EntityTemplates none;
+    indexEntityFiles(none, empty, "");
+    std::string err;
+    EXPECT_EQ(getEntityFile(none, empty, "", err), nullptr);
+    EXPECT_EQ(err, "no EntPath");
+    EXPECT_EQ(getEntityFile(none, empty, "entities/a.ent", err), nullptr);
+    EXPECT_EQ(err, "no --ents directory");
+
+    EntityTemplates walked;
+    indexEntityFiles(walked, empty, t / "ents");
+    ASSERT_NE(getEntityFile(walked, empty, "entities/a.ent", err), nullptr) << err;
+    EXPECT_EQ(getEntityFile(walked, empty, "entities/missing.ent", err), nullptr);
+    EXPECT_EQ(err, "not found in ent directory");
+    EXPECT_EQ(getEntityFile(walked, empty, "entities/bad.ent", err), nullptr);
+    EXPECT_EQ(err, "truncated <entity> token");
+}
+
+} // namespace
