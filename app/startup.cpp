@@ -14,6 +14,7 @@
 #include "app/options.h"
 #include "app/pending.h"
 #include "common/resources.h"
+#include "common/sprite.h"
 #include "data/mission.h"
 #include "data/proptext.h"
 #include "ui/interface.h"
@@ -71,6 +72,7 @@ Exit mountAndDataDumps(Run& run)
     if (s.assetsRoot.empty())
         s.assetsRoot = s.entsRoot;
     resources().setNameRecording(!s.resourceManifest.empty());
+    setSequenceRecording(!s.spriteManifest.empty());
     mountResources(s.assetsRoot, s.archives, s.resourcesVerbose);
     if (s.entProps.empty() && !s.weaponDump)
         return std::nullopt;
@@ -339,9 +341,9 @@ int endOfRun(Run& run)
         }
     }
     if (!s.spriteManifest.empty()) {
-        // No sprite is loaded yet, so the list is empty but still written.
-        if (writeLines(s.spriteManifest, {})) {
-            std::printf("sprite-manifest: %zu sequences -> %s\n", size_t(0), s.spriteManifest.c_str());
+        std::vector<std::string> names = recordedSequences();
+        if (writeLines(s.spriteManifest, names)) {
+            std::printf("sprite-manifest: %zu sequences -> %s\n", names.size(), s.spriteManifest.c_str());
         } else {
             std::fprintf(stderr, "sprite-manifest: cannot write %s\n", s.spriteManifest.c_str());
             run.failed = true;

@@ -11,6 +11,7 @@
 #include "fuzz/bytereader_ops.h"
 #include "fuzz/seeds_data.h"
 #include "fuzz/seeds_images.h"
+#include "fuzz/seeds_sprites.h"
 #include "kit/bytes.h"
 #include "kit/zip_writer.h"
 
@@ -182,7 +183,7 @@ int main(int argc, char** argv)
         {"fuzz_entity_file", entityFileSeeds}, {"fuzz_mission_world", missionWorldSeeds},
         {"fuzz_zar", zarSeeds},               {"fuzz_png", pngSeeds},
         {"fuzz_image", imageSeeds},           {"fuzz_tile", tileSeeds},
-        {"fuzz_maplayout", mapLayoutSeeds},
+        {"fuzz_maplayout", mapLayoutSeeds},   {"fuzz_sprite", spriteSeeds},
     };
     for (const auto& [target, make] : more) {
         std::vector<Seed> seeds;
