@@ -81,7 +81,7 @@ void BM_PlaceTiles(benchmark::State& state)
     for (auto _ : state) {
         ScreenBounds bounds;
         PlaceCounts counts;
-        benchmark::DoNotOptimize(placeTiles(layout, protos, bounds, counts).data());
+        benchmark::DoNotOptimize(placeTiles(layout, protos, RoofRule{}, bounds, counts).data());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(layout.elements.size()));
 }

@@ -41,8 +41,11 @@ bool loadMission(World& w, ResourceIndex& index, const std::string& path, const 
     indexEntityFiles(w.templates, index, options.entsRoot);
     w.prototypes = loadTilePrototypes(w.layout, w.tileDirectory, index, w.prototypeCounts,
                                       std::getenv("KESTRUNE_ANIM_TILES") != nullptr);
+    RoofRule roof{options.insideGiven, options.insideX, options.insideY, options.insideZ, options.insideK};
+    if (roof.active && !options.insideYGiven)
+        roof.y = insidePointY(w.layout, roof.x, roof.z);
     ScreenBounds bounds;
-    w.placed = placeTiles(w.layout, w.prototypes, bounds, w.placeCounts);
+    w.placed = placeTiles(w.layout, w.prototypes, roof, bounds, w.placeCounts);
     w.screenMinX = bounds.minX, w.screenMinY = bounds.minY, w.screenMaxX = bounds.maxX, w.screenMaxY = bounds.maxY;
     const PrototypeCounts& pc = w.prototypeCounts;
     w.summary = strformat("tiles %zu/%zu protos (%zu animated), %zu placed (%zu invisible, %zu roof)", pc.loaded,

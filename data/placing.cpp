@@ -109,26 +109,50 @@ std::vector<TilePrototype> loadTilePrototypes(const MapLayout& layout, const Ass
     return protos;
 }
 
-bool roofRemoved(const MapElement&)
+int64_t insidePointY(const MapLayout& layout, int64_t x, int64_t z)
 {
-    return false;
+    bool found = false;
+    int64_t y = 0;
+    for (const MapElement& e : layout.elements) {
+        if (e.prototype <= 0 || x < e.min[0] || x > e.max[0] || z < e.min[2] || z > e.max[2])
+            continue;
+        if (!found || e.min[1] < y)
+            y = e.min[1];
+        found = true;
+    }
+    return y;
+}
+
+bool roofRemoved(const MapElement& e, const TileHeader& prototype, const RoofRule& rule)
+{
+    if (!rule.active || e.min[1] < rule.y + 8 || e.min[0] >= rule.x - 4 || e.min[2] >= rule.z - 4)
+        return false;
+    if (unsigned(prototype.sizeX) * unsigned(prototype.sizeZ) < 5)
+        return false;
+    // Box corners are unchecked file values: squares are taken in double so
+    // that nothing wraps.
+    int64_t cx = (int64_t(e.min[0]) + e.max[0]) / 2, cz = (int64_t(e.min[2]) + e.max[2]) / 2;
+    double reach = double(e.max[1] - rule.y) * rule.k;
+    double dx = double(cx - rule.x), dz = double(cz - rule.z);
+    return reach * reach > dz * dz + dx * dx;
 }
 
 std::vector<PlacedTile> placeTiles(const MapLayout& layout, const std::vector<TilePrototype>& prototypes,
-                                   ScreenBounds& bounds, PlaceCounts& counts)
+                                   const RoofRule& roof, ScreenBounds& bounds, PlaceCounts& counts)
 {
     std::vector<PlacedTile> placed;
     placed.reserve(layout.elements.size());
     auto floors = floorIndex(layout);
     for (size_t i = 0; i < layout.elements.size(); i++) {
         const MapElement& e = layout.elements[i];
-        if (e.prototype <= 0 || size_t(e.prototype) >= prototypes.size() || !prototypes[size_t(e.prototype)].loaded)
+        if (e.prototype <= 0 || size_t(e.prototype) >= prototypes.size() ||
+            size_t(e.prototype) >= layout.records.size() || !prototypes[size_t(e.prototype)].loaded)
             continue;
         if (e.flags & 0x80) {
             counts.invisible++;
             continue;
         }
-        if (roofRemoved(e)) {
+        if (roofRemoved(e, layout.records[size_t(e.prototype)], roof)) {
             counts.roof++;
             continue;
         }

@@ -53,13 +53,27 @@ struct PlaceCounts {
 std::vector<TilePrototype> loadTilePrototypes(const MapLayout& layout, const AssetDirectory& tiles,
                                               ResourceIndex& index, PrototypeCounts& counts, bool reportAnimated);
 
-// Whether the roof rule removes this element. Nothing is removed until the
-// lighting's roof rule is built.
-bool roofRemoved(const MapElement& element);
+// `--inside x[,y],z`: the roofs above that point are left out, so a player
+// can look into a house. `k` widens the removed cone with height.
+struct RoofRule {
+    bool active = false;
+    int64_t x = 0, y = 0, z = 0; // world units
+    double k = 3.0;
+};
+
+// The y of an inside point given without one: the lowest floor of the
+// elements whose box holds the point horizontally, 0 when none does.
+int64_t insidePointY(const MapLayout& layout, int64_t x, int64_t z);
+
+// Whether the roof rule removes this element: it lies at least 8 units above
+// the point, starts before it on both ground axes, is broad (sx x sz >= 5 in
+// its prototype's size bytes) and its centre falls inside the cone of slope
+// k over the point.
+bool roofRemoved(const MapElement& element, const TileHeader& prototype, const RoofRule& rule);
 
 // The placed tiles of every element whose prototype loaded, in element order.
 std::vector<PlacedTile> placeTiles(const MapLayout& layout, const std::vector<TilePrototype>& prototypes,
-                                   ScreenBounds& bounds, PlaceCounts& counts);
+                                   const RoofRule& roof, ScreenBounds& bounds, PlaceCounts& counts);
 
 // The frame an animated prototype shows at `tick`, and the rectangle moved by
 // that frame's offset relative to frame 0's.

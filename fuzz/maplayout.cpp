@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     ScreenBounds bounds;
     PlaceCounts counts;
-    std::vector<PlacedTile> placed = placeTiles(layout, stand, bounds, counts);
+    std::vector<PlacedTile> placed = placeTiles(layout, stand, RoofRule{true, 64, 0, 64, 3.0}, bounds, counts);
     check(placed.size() == counts.placed && counts.placed + counts.invisible <= layout.elements.size());
     for (const PlacedTile& t : placed)
         check(t.left >= bounds.minX && t.right <= bounds.maxX && t.top >= bounds.minY && t.bottom <= bounds.maxY);

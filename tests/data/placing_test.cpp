@@ -172,6 +172,62 @@ TEST(TilePlacing, EdgeMaps)
     EXPECT_EQ(b.error, "region 1: prototype id 3 out of range");
 }
 
+TEST(RoofRule, RemovesBroadTilesHighAboveThePoint)
+{
+    TileHeader broad, narrow;
+    broad.sizeX = 5, broad.sizeZ = 1;
+    narrow.sizeX = 2, narrow.sizeZ = 2;
+    const RoofRule at{true, 64, 0, 64, 3.0};
+    struct Case {
+        const char* what;
+        MapElement e;
+        const TileHeader& proto;
+        RoofRule rule;
+        bool removed;
+    };
+    auto el = [](int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1) {
+        MapElement e;
+        e.prototype = 1;
+        e.min[0] = x0, e.min[1] = y0, e.min[2] = z0, e.max[0] = x1, e.max[1] = y1, e.max[2] = z1;
+        return e;
+    };
+    const Case cases[] = {
+        {"roof over the point", el(48, 12, 48, 80, 13, 80), broad, at, true},
+        {"8 above", el(48, 8, 48, 80, 9, 80), broad, at, true},
+        {"7 above", el(48, 7, 48, 80, 8, 80), broad, at, false},
+        {"2 above", el(48, 2, 48, 80, 3, 80), broad, at, false},
+        {"no --inside", el(48, 12, 48, 80, 13, 80), broad, RoofRule{}, false},
+        {"narrow prototype", el(48, 12, 48, 80, 13, 80), narrow, at, false},
+        {"starts at x - 4", el(60, 12, 48, 80, 13, 80), broad, at, false},
+        {"starts at z - 4", el(48, 12, 60, 80, 13, 80), broad, at, false},
+        // centre (59, 59): 5^2 + 5^2 = 50 against ((9 - 0) x K)^2
+        {"inside the cone", el(54, 8, 54, 64, 9, 64), broad, at, true},
+        {"cone too narrow", el(54, 8, 54, 64, 9, 64), broad, RoofRule{true, 64, 0, 64, 0.7}, false},
+        {"centre truncates toward zero", el(-5, 8, -5, 0, 9, 0), broad, RoofRule{true, 0, 0, 0, 0.0}, false},
+        // (2^31 x 3)^2 against 2 x (2^31 + 64)^2: squares in 64-bit integers would wrap
+        {"huge corners", el(INT32_MIN, 8, INT32_MIN, INT32_MIN + 1, INT32_MAX, INT32_MIN + 1), broad, at, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(roofRemoved(c.e, c.proto, c.rule), c.removed) << c.what;
+}
+
+TEST(RoofRule, InsidePointFloor)
+{
+    MapLayout layout;
+    auto add = [&](int16_t proto, int32_t x0, int32_t y0, int32_t x1) {
+        MapElement e;
+        e.prototype = proto;
+        e.min[0] = x0, e.min[1] = y0, e.min[2] = 0, e.max[0] = x1, e.max[1] = y0 + 1, e.max[2] = 10;
+        layout.elements.push_back(e);
+    };
+    add(1, 0, 12, 10);
+    add(1, 0, 4, 10);
+    add(0, 0, -9, 10);  // the empty prototype does not count
+    add(1, 20, -3, 30); // elsewhere
+    EXPECT_EQ(insidePointY(layout, 10, 5), 4);
+    EXPECT_EQ(insidePointY(layout, 15, 5), 0);
+}
+
 TEST(TilePlacing, AnimatedTilesAreReportedOnRequest)
 {
     kit::TileSpec water = oneFrame(4, 4);
