@@ -58,5 +58,6 @@ struct World {
     bool seedGiven = false;
     bool aiEnabled = true, scriptEnabled = true, detectLog = false;
     double difficulty = 1.0;
+    bool screenAny = false; // false: no tile or entity has widened the bounds yet
     int64_t screenMinX = 0, screenMinY = 0, screenMaxX = 0, screenMaxY = 0;
 };
