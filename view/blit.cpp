@@ -1,0 +1,179 @@
+#include "view/blit.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace {
+
+// The part of the source that lands inside the clip, in buffer pixels.
+struct Span {
+    int64_t left, top, right, bottom;
+};
+
+bool clipped(const BlitTarget& t, const RgbaView& s, int64_t x, int64_t y, Span& span)
+{
+    if (!t.pixels || !s.pixels || s.width <= 0 || s.height <= 0)
+        return false;
+    span.left = std::max(x, t.clipLeft);
+    span.top = std::max(y, t.clipTop);
+    span.right = std::min(x + s.width, t.clipRight);
+    span.bottom = std::min(y + s.height, t.clipBottom);
+    return span.left < span.right && span.top < span.bottom;
+}
+
+void blend(uint8_t* d, uint8_t r, uint8_t g, uint8_t b, uint32_t a)
+{
+    if (a == 255) {
+        d[0] = r, d[1] = g, d[2] = b, d[3] = 255;
+        return;
+    }
+    uint32_t keep = 255 - a;
+    d[0] = uint8_t((r * a + d[0] * keep) / 255);
+    d[1] = uint8_t((g * a + d[1] * keep) / 255);
+    d[2] = uint8_t((b * a + d[2] * keep) / 255);
+    d[3] = uint8_t(a + d[3] * keep / 255);
+}
+
+// Runs `colour(sourcePixel, bufferX, bufferY, rgb)` for every visible source
+// pixel with alpha and blends the result.
+template <class Colour>
+void blitWith(const BlitTarget& t, const RgbaView& s, int64_t x, int64_t y, Colour colour)
+{
+    Span span;
+    if (!clipped(t, s, x, y, span))
+        return;
+    for (int64_t by = span.top; by < span.bottom; by++) {
+        const uint8_t* src = s.pixels + ((by - y) * s.width + (span.left - x)) * 4;
+        uint8_t* dst = t.pixels + by * t.pitch + span.left * 4;
+        for (int64_t bx = span.left; bx < span.right; bx++, src += 4, dst += 4) {
+            if (src[3] == 0)
+                continue;
+            uint8_t rgb[3];
+            colour(src, bx, by, rgb);
+            blend(dst, rgb[0], rgb[1], rgb[2], src[3]);
+        }
+    }
+}
+
+uint8_t litByte(uint8_t value, double light)
+{
+    double v = double(value) / 255 * light * 255;
+    if (!(v > 0))
+        return 0; // also NaN
+    if (v >= 255)
+        return 255;
+    return uint8_t(std::lround(v));
+}
+
+bool exactlyWhite(const float c[3])
+{
+    return c[0] == 1 && c[1] == 1 && c[2] == 1;
+}
+
+} // namespace
+
+BlitTarget wholeBuffer(uint8_t* pixels, int32_t width, int32_t height, int64_t originX, int64_t originY)
+{
+    BlitTarget t;
+    t.pixels = pixels;
+    t.pitch = int64_t(width) * 4;
+    t.clipRight = width;
+    t.clipBottom = height;
+    t.originX = originX;
+    t.originY = originY;
+    return t;
+}
+
+void blitImage(const BlitTarget& target, const RgbaView& source, int64_t x, int64_t y)
+{
+    blitWith(target, source, x, y, [](const uint8_t* s, int64_t, int64_t, uint8_t* rgb) {
+        rgb[0] = s[0], rgb[1] = s[1], rgb[2] = s[2];
+    });
+}
+
+LightTable makeLightTable(const float colour[3])
+{
+    LightTable t;
+    for (int c = 0; c < 3; c++)
+        for (int j = 0; j < 256; j++)
+            t.channel[c][j] = litByte(uint8_t(j), colour[c]);
+    return t;
+}
+
+void blitTable(const BlitTarget& target, const RgbaView& source, int64_t x, int64_t y, const LightTable& table)
+{
+    blitWith(target, source, x, y, [&table](const uint8_t* s, int64_t, int64_t, uint8_t* rgb) {
+        for (int c = 0; c < 3; c++)
+            rgb[c] = table.channel[c][s[c]];
+    });
+}
+
+void blitGradient(const BlitTarget& target, const RgbaView& source, int64_t x, int64_t y, const TileLight& light,
+                  const float multipliers[3])
+{
+    blitWith(target, source, x, y, [&](const uint8_t* s, int64_t bx, int64_t by, uint8_t* rgb) {
+        double sx = double(target.originX + bx), sy = double(target.originY + by);
+        LightColour l = tileColourAt(light, gradientU(light.gradient, sx, sy), gradientV(light.gradient, sx, sy));
+        for (int c = 0; c < 3; c++)
+            rgb[c] = litByte(s[c], double(l.rgb[c] * multipliers[c]));
+    });
+}
+
+size_t LightTableCache::KeyHash::operator()(const Key& k) const
+{
+    uint64_t h = k.bits[0];
+    h = h * 0x9E3779B97F4A7C15ull ^ k.bits[1];
+    h = h * 0x9E3779B97F4A7C15ull ^ k.bits[2];
+    return size_t(h ^ (h >> 29));
+}
+
+LightTableCache::LightTableCache(size_t capacity) : capacity_(std::max<size_t>(capacity, 1))
+{
+}
+
+LightTableCache::Key LightTableCache::keyOf(const float colour[3])
+{
+    Key k;
+    for (int i = 0; i < 3; i++)
+        k.bits[i] = std::bit_cast<uint32_t>(colour[i]);
+    return k;
+}
+
+bool LightTableCache::holds(const float colour[3]) const
+{
+    return index_.count(keyOf(colour)) != 0;
+}
+
+const LightTable& LightTableCache::get(const float colour[3])
+{
+    Key key = keyOf(colour);
+    auto found = index_.find(key);
+    if (found != index_.end()) {
+        order_.splice(order_.begin(), order_, found->second);
+        return found->second->table;
+    }
+    if (order_.size() >= capacity_) {
+        index_.erase(order_.back().key);
+        order_.pop_back();
+    }
+    order_.push_front(Entry{key, makeLightTable(colour)});
+    index_.emplace(key, order_.begin());
+    return order_.front().table;
+}
+
+void blitLitTile(const BlitTarget& target, const RgbaView& source, int64_t x, int64_t y, const TileLight& light,
+                 const float multipliers[3], LightTableCache& tables)
+{
+    if (!isUniform(light)) {
+        blitGradient(target, source, x, y, light, multipliers);
+        return;
+    }
+    float colour[3];
+    for (int c = 0; c < 3; c++)
+        colour[c] = light.c00.rgb[c] * multipliers[c];
+    if (exactlyWhite(colour))
+        blitImage(target, source, x, y);
+    else
+        blitTable(target, source, x, y, tables.get(colour));
+}
