@@ -184,6 +184,7 @@ int main(int argc, char** argv)
         {"fuzz_zar", zarSeeds},               {"fuzz_png", pngSeeds},
         {"fuzz_image", imageSeeds},           {"fuzz_tile", tileSeeds},
         {"fuzz_maplayout", mapLayoutSeeds},   {"fuzz_sprite", spriteSeeds},
+        {"fuzz_seqprune", seqpruneSeeds},
     };
     for (const auto& [target, make] : more) {
         std::vector<Seed> seeds;

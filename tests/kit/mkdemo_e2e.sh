@@ -21,6 +21,10 @@ done
 cmp "$tmp/one/core/demo.mgt" "$tmp/two/core/demo.mgt" || fail "demo.mgt differs between runs"
 cmp "$tmp/one/core/mgt.cfg" "$tmp/two/core/mgt.cfg" || fail "mgt.cfg differs between runs"
 diff -r "$tmp/one/core" "$tmp/two/core" >/dev/null || fail "the demo cores differ between runs"
+# The demo entities name these; they are loose files, not archive members.
+for spr in sprites/demo/human.spr sprites/demo/crate.spr; do
+  [ "$(head -c 8 "$tmp/one/core/$spr" 2>/dev/null)" = "<sprite>" ] || fail "$spr missing or not a sprite file"
+done
 printf '%s\n' '{game.runMode}{1}' '{game.formationMode}{0}' '{sound.masterVolume}{100}' \
   '{sound.musicVolume}{60}' '{sound.sfxVolume}{100}' '{sound.speechVolume}{100}' >"$tmp/want.cfg"
 cmp "$tmp/want.cfg" "$tmp/one/core/mgt.cfg" || fail "mgt.cfg is not the default config"

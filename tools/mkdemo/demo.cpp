@@ -1,5 +1,6 @@
 #include "demo.h"
 #include "demo_mission.h"
+#include "demo_sprites.h"
 #include "demo_tiles.h"
 
 #include <stdexcept>
@@ -144,7 +145,7 @@ bool writeDemoCore(const std::string& core, std::string* err) {
   for (auto make : {demoArchive, demoConfig, demoStyle, demoFontMonitor, demoFontLite, demoFontMedium,
                     demoFontLarge, demoSwatch, demoGhost, demoTitle, demoAsh, demoWren, demoRaider, demoCrate,
                     demoLamp, demoTorch, demoMission, demoFloorTile, demoWallTile, demoRoofTile, demoWaterTile,
-                    demoStoneTile}) {
+                    demoStoneTile, demoHumanSprite, demoCrateSprite}) {
     kit::TreeEntry file;
     try {
       file = make();
