@@ -11,11 +11,11 @@ bool openMixer(const AppState&, MixerMode, std::string& err)
 
 void closeMixer() {}
 
-void quartermasterIssue(World&) {}
+void quartermasterIssue(GameWorld&) {}
 
 bool startCampaign(const std::string&, std::string&, std::string& err)
 {
     return fail(err, kNotYetAvailable);
 }
 
-void runMainLoop(AppState&, World&) {}
+void runMainLoop(AppState&, GameWorld&) {}

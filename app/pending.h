@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/appstate.h"
-#include "data/world.h"
+#include "sim/world.h"
 
 extern const char* const kNotYetAvailable;
 
@@ -14,7 +14,7 @@ enum class MixerMode { OfflineDump, OfflineHeadless, Device };
 
 bool openMixer(const AppState& s, MixerMode mode, std::string& err);
 void closeMixer();
-void quartermasterIssue(World& world);
+void quartermasterIssue(GameWorld& world);
 bool startCampaign(const std::string& assetsRoot, std::string& summary, std::string& err);
 // The main loop: returns when the running flag is cleared.
-void runMainLoop(AppState& s, World& world);
+void runMainLoop(AppState& s, GameWorld& world);

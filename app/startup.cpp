@@ -16,6 +16,8 @@
 #include "common/resources.h"
 #include "common/sprite.h"
 #include "data/mission.h"
+#include "app/worlddumps.h"
+#include "sim/missionload.h"
 #include "data/proptext.h"
 #include "ui/interface.h"
 
@@ -24,7 +26,7 @@ namespace {
 // Everything one run holds between its steps.
 struct Run {
     AppState s;
-    World world;
+    GameWorld world;
     Interface ui;
     bool failed = false;        // an end-of-run output or a late step failed: exit 1
     bool mixerOpen = false;
@@ -154,25 +156,26 @@ Exit openWorld(Run& run, bool noMissionAtStart)
         if (!run.mixerOpen)
             std::fprintf(stderr, "audio: %s\n", err.c_str());
     }
-    run.world = World{};
+    run.world = GameWorld{};
     if (!noMissionAtStart) {
         std::string err;
-        if (!loadMission(run.world, resources(), s.missionPath, missionOptions(s), err)) {
+        if (!loadGameWorld(run.world, resources(), s.missionPath, missionOptions(s), err)) {
             std::fprintf(stderr, "%s: %s\n", s.missionPath.c_str(), err.c_str());
             return 1;
         }
     }
-    run.world.seed = s.seed;
-    run.world.seedGiven = s.seedGiven;
-    run.world.aiEnabled = s.aiEnabled;
-    run.world.scriptEnabled = s.scriptEnabled;
-    run.world.detectLog = s.traceDetect;
+    World& w = run.world.map;
+    w.seed = s.seed;
+    w.seedGiven = s.seedGiven;
+    w.aiEnabled = s.aiEnabled;
+    w.scriptEnabled = s.scriptEnabled;
+    w.detectLog = s.traceDetect;
     if (s.triggers) {
-        std::printf("%s\n", dumpMissionScript(run.world.script).c_str());
+        std::printf("%s\n", dumpMissionScript(w.script).c_str());
         return 0;
     }
     if (s.entityDump) {
-        std::printf("%s", entityFileDump(run.world.entityFile, s.entityDumpFilter).c_str());
+        std::printf("%s", entityFileDump(w.entityFile, s.entityDumpFilter).c_str());
         return 0;
     }
     return std::nullopt;
@@ -182,16 +185,18 @@ Exit openWorld(Run& run, bool noMissionAtStart)
 Exit worldDumpsAndInterface(Run& run)
 {
     AppState& s = run.s;
-    World& w = run.world;
+    World& w = run.world.map;
     if (w.missionLoaded && issueWanted(s) && (!s.hitcalc.empty() || s.entities)) {
-        quartermasterIssue(w);
+        quartermasterIssue(run.world);
         run.issueDone = true;
     }
     w.difficulty = s.difficulty;
     if (!s.hitcalc.empty())
         return notYet("--hitcalc");
-    if (s.entities)
-        return notYet("--entities");
+    if (s.entities) {
+        std::printf("%s", entitiesDump(run.world, s.stats).c_str());
+        return 0;
+    }
     if (s.aiDump)
         return notYet("--ai-dump");
     if (s.interfaceEnabled) {
@@ -206,8 +211,10 @@ Exit worldDumpsAndInterface(Run& run)
     }
     if (w.missionLoaded) {
         if (issueWanted(s) && !run.issueDone)
-            quartermasterIssue(w);
+            quartermasterIssue(run.world);
         std::printf("%s\n%s\n", s.missionPath.c_str(), w.summary.c_str());
+        if (run.world.spawn.present)
+            std::printf("%s\n", spawnLine(run.world).c_str());
     }
     if (!s.manifestPath.empty()) {
         std::vector<std::string> files = resources().openedFiles();
@@ -247,7 +254,7 @@ int64_t integerCamera(double v)
 Exit viewAndCampaign(Run& run)
 {
     AppState& s = run.s;
-    World& w = run.world;
+    World& w = run.world.map;
     if (s.farthest)
         markNotYet(run, "--farthest");
     s.traceScreen = parseIndexList(s.traceScreenText);

@@ -11,6 +11,7 @@
 #include "fuzz/bytereader_ops.h"
 #include "fuzz/seeds_data.h"
 #include "fuzz/seeds_images.h"
+#include "fuzz/seeds_sheet.h"
 #include "fuzz/seeds_sprites.h"
 #include "kit/bytes.h"
 #include "kit/zip_writer.h"
@@ -184,7 +185,7 @@ int main(int argc, char** argv)
         {"fuzz_zar", zarSeeds},               {"fuzz_png", pngSeeds},
         {"fuzz_image", imageSeeds},           {"fuzz_tile", tileSeeds},
         {"fuzz_maplayout", mapLayoutSeeds},   {"fuzz_sprite", spriteSeeds},
-        {"fuzz_seqprune", seqpruneSeeds},
+        {"fuzz_seqprune", seqpruneSeeds},     {"fuzz_attributes", attributeSeeds},
     };
     for (const auto& [target, make] : more) {
         std::vector<Seed> seeds;

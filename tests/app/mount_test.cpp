@@ -36,14 +36,14 @@ TEST(E2EMount, ReportsTheDemoCore)
     std::string core = t / "core";
     ASSERT_EQ(runProgram({mkdemo(), core}).exitCode, 0);
     auto r = runProgram(with({"--assets", core, "--resources-verbose"}));
-    EXPECT_EQ(r.out, "resources: 25 files from 1 archive(s) + loose tree under " + core + "\n" +
+    EXPECT_EQ(r.out, "resources: 26 files from 1 archive(s) + loose tree under " + core + "\n" +
                          "resources:   " + core + "/demo.mgt (2 entries, 0 MB)\n" + "resources:   " + core +
-                         "/ (23 loose files)\n");
+                         "/ (24 loose files)\n");
     EXPECT_EQ(r.err, kNoCampaign);
 
     ASSERT_TRUE(testing_support::writeBytes(core + "/bad.mgt", std::string(21, '\0')));
     auto bad = runProgram(with({"--assets", core}));
-    EXPECT_EQ(bad.out, "resources: 25 files from 1 archive(s) + loose tree under " + core + "\n");
+    EXPECT_EQ(bad.out, "resources: 26 files from 1 archive(s) + loose tree under " + core + "\n");
     EXPECT_EQ(bad.err, "resources: " + core + "/bad.mgt: too small to be a zip\n" + kNoCampaign);
 }
 
@@ -56,12 +56,12 @@ TEST(E2EMount, DefaultsToCoreAndTakesExtraArchives)
     mod.addStored("extra.txt", {'x'});
     ASSERT_TRUE(mod.write(t / "mod.mgt"));
     auto r = runProgram(with({"--archive", "mod.mgt", "--archive", "missing.mgt"}), {}, t.path());
-    EXPECT_EQ(r.out, "resources: 26 files from 1 archive(s) + loose tree under core\n");
+    EXPECT_EQ(r.out, "resources: 27 files from 1 archive(s) + loose tree under core\n");
     EXPECT_EQ(r.err, "resources: cannot open missing.mgt\n" + kNoCampaign);
 
     // --ents names the root when --assets does not; nothing mounted prints nothing.
     auto ents = runProgram(with({"--ents", t / "core"}));
-    EXPECT_EQ(ents.out, "resources: 25 files from 1 archive(s) + loose tree under " + t / "core\n");
+    EXPECT_EQ(ents.out, "resources: 26 files from 1 archive(s) + loose tree under " + t / "core\n");
     auto nothing = runProgram(with({"--assets", t / "nowhere"}));
     EXPECT_EQ(nothing.out, "");
     EXPECT_EQ(nothing.err, kNoCampaign);

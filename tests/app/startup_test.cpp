@@ -62,7 +62,7 @@ protected:
     void SetUp() override { ASSERT_EQ(runProgram({mkdemo(), core}).exitCode, 0); }
     TempDir t;
     std::string core = t / "core";
-    std::string mounted = "resources: 25 files from 1 archive(s) + loose tree under " + core + "\n";
+    std::string mounted = "resources: 26 files from 1 archive(s) + loose tree under " + core + "\n";
 };
 
 TEST_F(E2EDemo, ManifestListsWhatWasRead)
@@ -156,7 +156,7 @@ TEST_F(E2ENoArguments, AFailedCampaignShowsTheFatalText)
     ProgramResult logged = runAlone(t / "game", false);
     EXPECT_EQ(logged.exitCode, 1);
     std::string log = testing_support::readBytes(t / "xdg/Kelpforge/Ashmarch CE/kestrune.log");
-    EXPECT_NE(log.find("resources: 25 files from 1 archive(s) + loose tree under " + t / "game/Core\n"),
+    EXPECT_NE(log.find("resources: 26 files from 1 archive(s) + loose tree under " + t / "game/Core\n"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("campaign: not yet available\n"), std::string::npos) << log;

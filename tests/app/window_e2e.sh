@@ -12,7 +12,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" "$kestrune" --campaign --assets "$t/core
   --size 800,600 >"$t/out" 2>"$t/err"
 rc=$?
 set -e
-expected_out="resources: 25 files from 1 archive(s) + loose tree under $t/core"
+expected_out="resources: 26 files from 1 archive(s) + loose tree under $t/core"
 # The campaign cannot start yet: the run goes through SDL and its end, then reports the failure.
 [ "$rc" = 1 ] || { echo "exit $rc"; cat "$t/err"; exit 1; }
 [ "$(cat "$t/out")" = "$expected_out" ] || { echo "stdout:"; cat "$t/out"; exit 1; }

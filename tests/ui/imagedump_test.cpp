@@ -42,7 +42,7 @@ protected:
 
     TempDir t;
     std::string core = t / "core";
-    std::string header = "resources: 25 files from 1 archive(s) + loose tree under " + core + "\n" +
+    std::string header = "resources: 26 files from 1 archive(s) + loose tree under " + core + "\n" +
                          "ui: fonts 12/10/14/18 px\n";
 };
 
@@ -95,7 +95,7 @@ TEST_F(E2EImageDump, FailuresAreCountedAndTheRunGoesOn)
                             "gui/back/pic.bmp", "gui/demo/swatch:", "gui/demo/ghost.zar:a:" + t / "a.png"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "");
-    std::string mounted = "resources: 27 files from 1 archive(s) + loose tree under " + core + "\n";
+    std::string mounted = "resources: 28 files from 1 archive(s) + loose tree under " + core + "\n";
     EXPECT_EQ(r.out, mounted + "ui: fonts 12/10/14/18 px\n" + line("gui/demo/nosuch", "unknown FAILED") +
                          line("gui/demo/swatch", "zar    4x2 49 bytes") +
                          line("gui/demo/swatch", "write " + t / "none/x.png: cannot open " + t /
@@ -120,7 +120,7 @@ TEST_F(E2EImageDump, WithoutAnInterfaceEveryImageFails)
     ProgramResult off = runProgram({program("kestrune"), "--assets", core, "--no-sound", "--no-ui", "--image-dump",
                                     "gui/demo/swatch:" + t / "s.png"});
     EXPECT_EQ(off.exitCode, 1);
-    EXPECT_EQ(off.out, "resources: 25 files from 1 archive(s) + loose tree under " + core + "\n" +
+    EXPECT_EQ(off.out, "resources: 26 files from 1 archive(s) + loose tree under " + core + "\n" +
                            line("gui/demo/swatch", "unknown FAILED"));
     EXPECT_EQ(off.err, "");
     EXPECT_FALSE(std::filesystem::exists(t / "s.png"));

@@ -144,7 +144,7 @@ bool writeDemoCore(const std::string& core, std::string* err) {
   // One maker per file; new demo content adds its maker here.
   for (auto make : {demoArchive, demoConfig, demoStyle, demoFontMonitor, demoFontLite, demoFontMedium,
                     demoFontLarge, demoSwatch, demoGhost, demoTitle, demoAsh, demoWren, demoRaider, demoCrate,
-                    demoLamp, demoTorch, demoMission, demoFloorTile, demoWallTile, demoRoofTile, demoWaterTile,
+                    demoLamp, demoTorch, demoMission, demoFloorTile, demoWallTile, demoRoofTile, demoBarrelTile, demoWaterTile,
                     demoStoneTile, demoHumanSprite, demoCrateSprite}) {
     kit::TreeEntry file;
     try {

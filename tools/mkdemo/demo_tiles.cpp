@@ -1,6 +1,7 @@
 #include "demo_tiles.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "kit/map_writer.h"
 #include "kit/tile_writer.h"
@@ -40,6 +41,15 @@ std::vector<uint8_t> diamond(uint8_t a, uint8_t b, int stripe) {
   });
 }
 
+// The roof's diamond, `metres` on a side, shingled in rows.
+std::vector<uint8_t> bigDiamond(int metres, uint8_t a, uint8_t b) {
+  const int w = kDiamondW * metres, h = kDiamondH * metres;
+  return frame(w, h, [&](int x, int y) -> uint8_t {
+    if (std::abs(x - w / 2) * h + std::abs(2 * y - h + 1) * (w / 2) > w / 2 * h) return 0;
+    return ((x / 2 + y) / 5) % 3 == 0 ? a : b;
+  });
+}
+
 kit::TreeEntry tile(const char* name, kit::TileSpec spec) {
   return {.path = std::string("tiles/") + name + ".til", .data = kit::tileBytes(spec)};
 }
@@ -53,7 +63,7 @@ kit::MapElementSpec element(int16_t proto, int x, int y, int z, int sx, int sy, 
   return e;
 }
 
-enum Proto : int16_t { kFloor = 1, kWall, kRoof, kWater, kStone };
+enum Proto : int16_t { kFloor = 1, kWall, kRoof, kWater, kStone, kBarrel };
 
 }  // namespace
 
@@ -81,13 +91,34 @@ kit::TreeEntry demoWallTile() {
   return tile("wall", t);
 }
 
+// One piece over the whole house, eight metres square, so that `--inside`
+// takes it off at once.
 kit::TreeEntry demoRoofTile() {
   kit::TileSpec t;
-  t.sizeX = t.sizeZ = 4;
+  t.sizeX = t.sizeZ = 32;
+  t.sizeY = 1;
   t.surface = 0;
-  t.frames = {{diamond(1, 2, 3), -24, -24}};
+  t.frames = {{bigDiamond(8, 1, 2), -24 * 8, -24 * 8}};
   t.palette = {0, 0x00803028, 0x00682018};
   return tile("roof", t);
+}
+
+// A barrel half a metre across and 0.75 m high: staves and two hoops.
+kit::TreeEntry demoBarrelTile() {
+  kit::TileSpec t;
+  t.sizeX = t.sizeZ = 2;
+  t.sizeY = 3;
+  t.surface = 0;
+  t.frames = {{frame(20, 30, [](int x, int y) -> uint8_t {
+                 int bulge = (y > 4 && y < 26) ? 1 : 0;
+                 if (x < 2 - bulge || x > 17 + bulge) return 0;
+                 if (y == 6 || y == 7 || y == 22 || y == 23) return 3;
+                 if (y < 4) return 2;
+                 return (x % 5 == 0) ? 2 : 1;
+               }),
+               -10, -27}};
+  t.palette = {0, 0x00806040, 0x00503820, 0x00404048};
+  return tile("demo_barrel", t);
 }
 
 // Four frames of ripples, each shifted by a pixel so the water seems to move.
@@ -113,10 +144,13 @@ kit::TreeEntry demoStoneTile() {
 
 std::vector<uint8_t> demoMap() {
   kit::MapSpec map;
-  map.names = {"", "floor", "wall", "roof", "water", "stone"};
-  map.records.resize(5);
+  map.names = {"", "floor", "wall", "roof", "water", "stone", "demo_barrel"};
+  map.records.resize(6);
   map.records[kFloor - 1].surface = 1;
-  for (int j : {kWall, kRoof, kWater, kStone}) map.records[size_t(j - 1)].surface = 0;
+  for (int j : {kWall, kRoof, kWater, kStone, kBarrel}) map.records[size_t(j - 1)].surface = 0;
+  map.records[kRoof - 1].sizeX = map.records[kRoof - 1].sizeZ = 32;
+  map.records[kBarrel - 1].sizeX = map.records[kBarrel - 1].sizeZ = 2;
+  map.records[kBarrel - 1].sizeY = 3;
   kit::MapRegionSpec ground, house, extras;
   // Floor from 8 to 28 m on x and z, under every entity of the mission.
   for (int x = 32; x < 112; x += 4)
@@ -128,14 +162,16 @@ std::vector<uint8_t> demoMap() {
     house.elements.push_back(element(kWall, 48, 0, i, 1, 12, 4));
     house.elements.push_back(element(kWall, 79, 0, i, 1, 12, 4));
   }
-  for (int x = 48; x < 80; x += 4)
-    for (int z = 48; z < 80; z += 4) house.elements.push_back(element(kRoof, x, 12, z, 4, 0, 4));
+  house.elements.push_back(element(kRoof, 48, 12, 48, 32, 1, 32));
   // A step two units up, a pool, a stone and one hidden floor piece.
   extras.elements.push_back(element(kFloor, 100, 2, 100, 4, 0, 4));
   for (int x = 88; x < 96; x += 4)
     for (int z = 40; z < 48; z += 4) extras.elements.push_back(element(kWater, x, 0, z, 4, 0, 4));
   extras.elements.push_back(element(kStone, 40, 0, 96, 4, 1, 4));
   extras.elements.push_back(element(kFloor, 36, 1, 36, 4, 0, 4, 0x80));
+  // Barrels by the house's east wall.
+  for (auto [x, z] : {std::pair{84, 56}, std::pair{84, 60}, std::pair{87, 58}})
+    extras.elements.push_back(element(kBarrel, x, 0, z, 2, 3, 2));
   map.regions = {ground, house, extras};
   return kit::mapManagerBytes(map);
 }

@@ -9,6 +9,7 @@
 kit::TreeEntry demoFloorTile();
 kit::TreeEntry demoWallTile();
 kit::TreeEntry demoRoofTile();
+kit::TreeEntry demoBarrelTile();
 kit::TreeEntry demoWaterTile();
 kit::TreeEntry demoStoneTile();
 
