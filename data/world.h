@@ -25,6 +25,7 @@ struct MissionOptions {
     bool markers = false;
     std::vector<std::string> squad;
     bool campaignStart = false;
+    std::vector<uint8_t> saveWorld; // a saved mission world whose entities replace the map's; empty for none
 };
 
 struct World {

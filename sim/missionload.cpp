@@ -6,6 +6,7 @@
 #include "common/resources.h"
 #include "common/strformat.h"
 #include "data/mission.h"
+#include "data/savedworld.h"
 #include "sim/entityrect.h"
 #include "sim/fill.h"
 #include "view/clock.h"
@@ -127,6 +128,8 @@ bool loadGameWorld(GameWorld& g, ResourceIndex& index, const std::string& path, 
 {
     g = GameWorld{};
     if (!readMissionData(g.map, index, path, options, err))
+        return false;
+    if (!options.saveWorld.empty() && !applySavedWorld(g.map, options.saveWorld, err))
         return false;
     loadMissionTiles(g.map, index);
     indexSpriteFiles(g.sprites, index, options.spritesRoot);
