@@ -429,8 +429,6 @@ TEST_F(E2ESeqprune, DemoHuman)
 {
     std::string core = t / "core", s = core + "/sprites/demo/human.spr";
     ASSERT_EQ(runProgram({testing_support::binDir() + "/mkdemo", core}).exitCode, 0);
-    if (!exists(s))
-        GTEST_SKIP() << "mkdemo writes no sprites/demo/human.spr yet";
     const size_t n = bytesOf(s).size();
 
     ProgramResult r = run({s, t / "r.spr"});
@@ -478,6 +476,23 @@ TEST_F(E2ESeqprune, DemoHuman)
     EXPECT_EQ(r.out, strformat("  ok %-56s  3/ 4 collections  %9zu -> %9zu\n", s.c_str(), n, c) +
                          strformat("seqprune selftest: 1 files, 0 bad; sample trim %zu -> %zu bytes (%.1f%%)\n", n, c,
                                    100.0 * double(c) / double(n)));
+}
+
+// The game's sprite manifest feeds the trim: what a run of the demo mission
+// drew is what the trimmed file keeps.
+TEST_F(E2ESeqprune, KeepsWhatTheGameDrew)
+{
+    std::string core = t / "core", s = core + "/sprites/demo/human.spr", names = t / "drawn.txt";
+    ASSERT_EQ(runProgram({testing_support::binDir() + "/mkdemo", core}).exitCode, 0);
+    ProgramResult game = runProgram({testing_support::binDir() + "/kestrune",
+                                     core + "/campaigns/missions/core/demo01.mis", "--assets", core, "--no-ui",
+                                     "--no-sound", "--frames", "1", "--sprite-manifest", names});
+    EXPECT_EQ(game.exitCode, 0) << game.err;
+    EXPECT_NE(game.out.find("sprite-manifest: 1 sequences -> " + names + "\n"), std::string::npos) << game.out;
+    EXPECT_EQ(testing_support::readBytes(names), "default\n");
+    ProgramResult r = run({"--keep", names, s, t / "kept.spr"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, trimLine(s, t / "kept.spr", 1, 4, bytesOf(s).size(), bytesOf(t / "kept.spr").size()));
 }
 
 } // namespace
