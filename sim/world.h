@@ -25,6 +25,8 @@ struct GameWorld {
     std::vector<std::string> templatePaths; // sorted, unique: the templates the entities use
     std::vector<int32_t> selection;
 
-    // simulation clock, read by the world view
+    // simulation clock: steps of 70 ms since the mission started; the world
+    // view interpolates with the time since the last step
     int64_t tickCount = 0, msSinceTick = 0;
+    int64_t elapsedMs = 0, stepAccumulatorMs = 0;
 };
