@@ -45,7 +45,8 @@ EntitySlot squadSlot(const EntityTemplate& tmpl, const std::string& path, const 
     s.className = "Actor";
     s.properties = tmpl.properties;
     Frame frame;
-    int32_t world[3] = {spawn.world[0] + kSquadRing[i % 8][0], spawn.world[1], spawn.world[2] + kSquadRing[i % 8][1]};
+    int64_t world[3] = {int64_t(spawn.world[0]) + kSquadRing[i % 8][0], spawn.world[1],
+                        int64_t(spawn.world[2]) + kSquadRing[i % 8][1]};
     for (int k = 0; k < 3; k++)
         frame.position[k] = float(world[k]) * 0.25f;
     setFrameOrAdd(s.properties, "frame", frame);
