@@ -11,6 +11,7 @@
 #include "fuzz/bytereader_ops.h"
 #include "fuzz/seeds_data.h"
 #include "fuzz/seeds_images.h"
+#include "fuzz/seeds_mission.h"
 #include "fuzz/seeds_sheet.h"
 #include "fuzz/seeds_sprites.h"
 #include "kit/bytes.h"
@@ -186,6 +187,7 @@ int main(int argc, char** argv)
         {"fuzz_image", imageSeeds},           {"fuzz_tile", tileSeeds},
         {"fuzz_maplayout", mapLayoutSeeds},   {"fuzz_sprite", spriteSeeds},
         {"fuzz_seqprune", seqpruneSeeds},     {"fuzz_attributes", attributeSeeds},
+        {"fuzz_mission_load", missionLoadSeeds},
     };
     for (const auto& [target, make] : more) {
         std::vector<Seed> seeds;

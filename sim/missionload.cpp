@@ -74,6 +74,8 @@ void pairVehicleWeapons(GameWorld& g)
             if (!v.isVehicle)
                 continue;
             int64_t dx = int64_t(v.position[0]) - gun.position[0], dz = int64_t(v.position[2]) - gun.position[2];
+            if (dx <= -64 || dx >= 64 || dz <= -64 || dz >= 64) // out of reach, and squaring could overflow
+                continue;
             int64_t d2 = dx * dx + dz * dz;
             if (d2 < best)
                 best = d2, nearest = &v;

@@ -54,7 +54,7 @@ void axisRange(const MapLayout& layout, const std::vector<PlacedTile>& placed, i
         hi = std::max<int64_t>(hi, e.max[axis]);
         starts.push_back(e.min[axis]);
     }
-    span = hi - lo + 1;
+    span = std::max<int64_t>(hi - lo + 1, 1); // boxes stored upside down leave hi below lo
     origin = lo;
     cells = span;
     if (span > kMaxNavCells) {
