@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/camera.h"
 #include "app/console.h"
 #include "app/gamefolder.h"
 #include "app/imagedump.h"
@@ -244,11 +245,6 @@ std::vector<int32_t> parseIndexList(const std::string& text)
     return list;
 }
 
-int64_t integerCamera(double v)
-{
-    return int64_t(std::llround(v)) & ~int64_t(1);
-}
-
 // Steps 20 to 23: the listings that let the run go on, the pixel buffer and
 // camera, the last dumps and the campaign.
 Exit viewAndCampaign(Run& run)
@@ -276,6 +272,8 @@ Exit viewAndCampaign(Run& run)
     }
     s.cameraIX = integerCamera(s.cameraX);
     s.cameraIY = integerCamera(s.cameraY);
+    if (w.missionLoaded)
+        clampCamera(s);
 
     if (s.vehicleCensus)
         return notYet("--vehicle-census");
