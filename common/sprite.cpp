@@ -22,9 +22,9 @@ std::set<std::string>& recorded()
     return names;
 }
 
-// Arguments follow a word by its low byte, whatever the high byte says:
-// the game's own files rely on 0x00FB taking one like 0xFFFB does.
-int argumentCount(uint16_t word)
+} // namespace
+
+int frameArgumentWords(uint16_t word)
 {
     switch (int8_t(word & 0xff)) {
     case -5:
@@ -38,13 +38,15 @@ int argumentCount(uint16_t word)
     }
 }
 
+namespace {
+
 std::vector<FrameOp> decodeProgram(const std::vector<uint16_t>& words)
 {
     std::vector<FrameOp> program;
     for (size_t i = 0; i < words.size();) {
         FrameOp& op = program.emplace_back();
         op.op = words[i++];
-        int n = argumentCount(op.op);
+        int n = frameArgumentWords(op.op);
         for (int k = 0; k < n && i < words.size(); k++)
             op.args[k] = words[i++];
     }

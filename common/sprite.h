@@ -41,6 +41,11 @@ struct FrameOp {
     uint16_t args[3] = {};
 };
 
+// How many argument words follow a frame-program word: one for a low byte
+// of -5, -3 or -2 (as int8), three for -43, else none. The low byte decides
+// whatever the high byte says: files rely on 0x00FB taking one like 0xFFFB.
+int frameArgumentWords(uint16_t word);
+
 struct Sequence {
     std::string name;             // compared case-insensitively
     int32_t wordCount = 0;        // W as stored

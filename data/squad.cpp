@@ -5,11 +5,6 @@
 
 namespace {
 
-bool endsWith(const std::string& s, const std::string& tail)
-{
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 uint16_t actorClass(EntityFile& file)
 {
     auto it = std::find(file.classes.begin(), file.classes.end(), "Actor");
@@ -76,7 +71,7 @@ SpawnPoint findSpawnPoint(const EntityFile& file)
 std::string recruitPath(const std::string& name)
 {
     std::string path = name.rfind("entities/", 0) == 0 ? name : "entities/recruits/" + name;
-    return endsWith(path, ".ent") ? path : path + ".ent";
+    return path.ends_with(".ent") ? path : path + ".ent";
 }
 
 bool isPlaceholder(const EntitySlot& s, int32_t player)

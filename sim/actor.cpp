@@ -20,19 +20,6 @@ bool nestedFrom(const Sources& s, std::string_view name, PropertySet& out)
     return getNested(s.own, name, out) || getNested(s.tmpl, name, out);
 }
 
-bool endsWith(const std::string& s, std::string_view tail)
-{
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-TemplateLookup lookupIn(GameWorld& g, ResourceIndex& index)
-{
-    return [&g, &index](const std::string& path) {
-        std::string err;
-        return getEntityFile(g.map.templates, index, path, err);
-    };
-}
-
 void readSheet(Entity& e, const Sources& s, int& gained)
 {
     PropertySet record;
@@ -116,7 +103,7 @@ int32_t linkedHand(GameWorld& g, ResourceIndex& index, const EntitySlot& placeme
         int32_t slot = resolveLink(g.map.entityFile, placement.properties, name);
         if (slot < 0 || g.map.entityFile.slots[size_t(slot)].className != "Weapon")
             continue;
-        ItemStack item = fillItemStack(g.map.entityFile.slots[size_t(slot)], lookupIn(g, index));
+        ItemStack item = fillItemStack(g.map.entityFile.slots[size_t(slot)], templateLookup(g, index));
         if (!item.weapon.present)
             continue;
         out = item.weapon;
@@ -155,7 +142,7 @@ void readLinkedArmour(GameWorld& g, ResourceIndex& index, Entity& e, const Entit
     int32_t slot = resolveLink(g.map.entityFile, placement.properties, "Armour");
     if (slot < 0 || !isArmourClass(g.map.entityFile.slots[size_t(slot)].className))
         return;
-    ItemStack item = fillItemStack(g.map.entityFile.slots[size_t(slot)], lookupIn(g, index));
+    ItemStack item = fillItemStack(g.map.entityFile.slots[size_t(slot)], templateLookup(g, index));
     if (!item.armourData.present)
         return;
     std::string earlierPath = e.armour.entityPath;
@@ -166,7 +153,7 @@ void readLinkedArmour(GameWorld& g, ResourceIndex& index, Entity& e, const Entit
 
 void armourBonuses(Entity& e)
 {
-    if (!e.armour.present || endsWith(e.race, "Large") || endsWith(e.race, "Huge"))
+    if (!e.armour.present || e.race.ends_with("Large") || e.race.ends_with("Huge"))
         return;
     CharacterSheet& s = e.sheet;
     s.armorClass += e.armour.armourClass;
@@ -191,7 +178,7 @@ void readEquipment(GameWorld& g, ResourceIndex& index, Entity& e, const EntitySl
     e.roundsInPack = 0;
     PropertySet inventory;
     if (nestedFrom(s, "Inventory", inventory))
-        readPack(inventory, lookupIn(g, index), e.pack);
+        readPack(inventory, templateLookup(g, index), e.pack);
     countPackAmmo(e);
 
     int32_t hand1Slot = linkedHand(g, index, placement, 1, e.hand1);
@@ -222,7 +209,7 @@ void loadActor(GameWorld& g, ResourceIndex& index, Entity& e, const EntitySlot& 
     PropertySet inventory;
     if (getNested(placement.properties, "Inventory", inventory)) {
         std::vector<ItemStack> linked;
-        if (readLinkList(inventory, g.map.entityFile, lookupIn(g, index), linked)) {
+        if (readLinkList(inventory, g.map.entityFile, templateLookup(g, index), linked)) {
             e.pack = std::move(linked);
             countPackAmmo(e);
         }

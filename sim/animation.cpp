@@ -17,21 +17,6 @@ bool sameName(const std::string& a, const std::string& b)
     return true;
 }
 
-// Arguments by the low byte, as the sprite reader decodes them.
-int argumentWords(uint16_t word)
-{
-    switch (int8_t(word & 0xff)) {
-    case -5:
-    case -3:
-    case -2:
-        return 1;
-    case -43:
-        return 3;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 std::vector<int16_t> flatProgram(const Sequence& q)
@@ -40,7 +25,7 @@ std::vector<int16_t> flatProgram(const Sequence& q)
     words.reserve(size_t(q.wordCount));
     for (const FrameOp& op : q.program) {
         words.push_back(int16_t(op.op));
-        for (int k = 0; k < argumentWords(op.op) && words.size() < size_t(q.wordCount); k++)
+        for (int k = 0; k < frameArgumentWords(op.op) && words.size() < size_t(q.wordCount); k++)
             words.push_back(int16_t(op.args[k]));
     }
     return words;
@@ -95,7 +80,7 @@ bool holdLastFrame(Entity& e)
     for (const FrameOp& op : e.sprite->sprite.sequences[size_t(e.sequenceIndex)].program) {
         if (int16_t(op.op) >= 0)
             last = at;
-        at += 1 + argumentWords(op.op);
+        at += 1 + frameArgumentWords(op.op);
     }
     if (last < 0 || size_t(last) >= words.size())
         return false;

@@ -60,14 +60,6 @@ bool isItemClass(const std::string& c)
     return std::find(std::begin(kItems), std::end(kItems), c) != std::end(kItems);
 }
 
-TemplateLookup lookupIn(GameWorld& g, ResourceIndex& index)
-{
-    return [&g, &index](const std::string& path) {
-        std::string err;
-        return getEntityFile(g.map.templates, index, path, err);
-    };
-}
-
 void chooseStart(Entity& e, const EntitySlot& placement)
 {
     SequenceHint hint;
@@ -142,7 +134,7 @@ void readContainer(Entity& e, const Props& p, GameWorld& g, ResourceIndex& index
         e.open = true;
     PropertySet inventory;
     if (getNested(placement.properties, "Inventory", inventory))
-        readLinkList(inventory, g.map.entityFile, lookupIn(g, index), e.pack);
+        readLinkList(inventory, g.map.entityFile, templateLookup(g, index), e.pack);
 }
 
 void readVehicle(Entity& e, const Props& p)
@@ -183,7 +175,7 @@ void readByClass(Entity& e, const Props& p, GameWorld& g, ResourceIndex& index, 
         e.isTrap = true;
     } else if (!e.isActor && !e.isDoor && e.className != "Vehicle" && isItemClass(e.className)) {
         e.isGroundItem = true;
-        e.groundItem = fillItemStack(placement, lookupIn(g, index));
+        e.groundItem = fillItemStack(placement, templateLookup(g, index));
         p.flag("Lootable", e.lootable);
         if (!e.groundItem.displayName.empty())
             e.name = e.groundItem.displayName;
@@ -199,6 +191,14 @@ void readByClass(Entity& e, const Props& p, GameWorld& g, ResourceIndex& index, 
 }
 
 } // namespace
+
+TemplateLookup templateLookup(GameWorld& g, ResourceIndex& index)
+{
+    return [&g, &index](const std::string& path) {
+        std::string err;
+        return getEntityFile(g.map.templates, index, path, err);
+    };
+}
 
 bool fillEntity(GameWorld& g, ResourceIndex& index, const EntitySlot& placement)
 {

@@ -4,11 +4,16 @@
 // tried first and the template's second, unless a step says otherwise.
 #include <string>
 
+#include "sim/items.h"
+
 struct EntitySlot;
 struct EntityTemplate;
 struct Entity;
 struct GameWorld;
 class ResourceIndex;
+
+// Templates by EntPath through the world's template cache, for the item readers.
+TemplateLookup templateLookup(GameWorld& world, ResourceIndex& index);
 
 // Appends the entity for one placement; false (nothing appended) when its
 // template or sprite cannot be loaded, which drops the placement silently.
