@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <SDL.h>
+#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "app/console.h"
 #include "app/gamefolder.h"
 #include "app/imagedump.h"
+#include "app/mainloop.h"
 #include "app/mgtcfg.h"
 #include "app/mount.h"
 #include "app/options.h"
@@ -33,9 +35,7 @@ struct Run {
     bool mixerOpen = false;
     bool issueDone = false;
     bool sdlStarted = false;
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    Video video;
 };
 
 using Exit = std::optional<int>;
@@ -309,29 +309,32 @@ Exit startSdl(Run& run)
     run.sdlStarted = true;
     if (s.headless)
         return std::nullopt;
-    run.window = SDL_CreateWindow("Ashmarch CE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height,
+    run.video.window = SDL_CreateWindow("Ashmarch CE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height,
                                   SDL_WINDOW_RESIZABLE);
-    if (!run.window) {
+    if (!run.video.window) {
         std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
         return 1;
     }
-    run.renderer = SDL_CreateRenderer(run.window, -1, SDL_RENDERER_ACCELERATED);
-    if (!run.renderer)
-        run.renderer = SDL_CreateRenderer(run.window, -1, SDL_RENDERER_SOFTWARE);
-    SDL_SetWindowSize(run.window, s.width, s.height);
+    run.video.renderer = SDL_CreateRenderer(run.video.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!run.video.renderer)
+        run.video.renderer = SDL_CreateRenderer(run.video.window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_SetWindowSize(run.video.window, s.width, s.height);
     SDL_ShowCursor(SDL_DISABLE);
-    if (run.renderer)
-        run.texture = SDL_CreateTexture(run.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, s.width,
+    if (run.video.renderer)
+        run.video.texture = SDL_CreateTexture(run.video.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, s.width,
                                         s.height);
     return std::nullopt;
 }
 
 // Step 27: what the run was asked to write at its end.
-int endOfRun(Run& run)
+int endOfRun(Run& run, const RenderStats& render)
 {
     AppState& s = run.s;
     if (s.lootDump)
         markNotYet(run, "--loot-dump");
+    if (s.traceAi)
+        std::printf("--- ai, end of run (tick %" PRId64 ") ---\n%s", run.world.tickCount, aiTrace(run.world).c_str());
+    printRenderStats(render);
     if (!s.audioDump.empty()) {
         std::fprintf(stderr, "audio-dump: %s\n", kNotYetAvailable);
         run.failed = true;
@@ -361,12 +364,12 @@ void teardown(Run& run)
 {
     if (run.mixerOpen)
         closeMixer();
-    if (run.texture)
-        SDL_DestroyTexture(run.texture);
-    if (run.renderer)
-        SDL_DestroyRenderer(run.renderer);
-    if (run.window)
-        SDL_DestroyWindow(run.window);
+    if (run.video.texture)
+        SDL_DestroyTexture(run.video.texture);
+    if (run.video.renderer)
+        SDL_DestroyRenderer(run.video.renderer);
+    if (run.video.window)
+        SDL_DestroyWindow(run.video.window);
     if (run.sdlStarted)
         SDL_Quit();
 }
@@ -408,8 +411,17 @@ int runGame(const std::vector<std::string>& args)
     if (early) {
         code = *early;
     } else {
-        runMainLoop(run.s, run.world);
-        code = endOfRun(run);
+        MainLoop loop;
+        loop.s = &run.s;
+        loop.world = &run.world;
+        loop.ui = &run.ui;
+        loop.mixer = run.mixerOpen;
+        loop.video = run.video;
+        loop.keys = keyBindings();
+        runMainLoop(loop);
+        run.video = loop.video; // the texture may have been re-created
+        run.failed |= loop.screenshotFailed;
+        code = endOfRun(run, loop.render);
     }
     teardown(run);
     return code;

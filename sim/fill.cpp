@@ -252,4 +252,5 @@ void settleEntities(GameWorld& g)
         if (e.isActor && e.player == g.spawn.player && !e.isVehicleWeapon)
             g.selection.push_back(int32_t(i));
     }
+    g.leadIndex = g.selection.empty() ? -1 : g.selection.front();
 }

@@ -23,7 +23,13 @@ struct GameWorld {
     SpawnPoint spawn;
     std::vector<int32_t> squadEntities; // entity indices of the squad placed at load
     std::vector<std::string> templatePaths; // sorted, unique: the templates the entities use
-    std::vector<int32_t> selection;
+    std::vector<int32_t> selection; // selected squad members, in order, no duplicates
+    int32_t leadIndex = -1;          // the member that acts alone; -1 none
+
+    // what the simulation hands the frame: lines to show (read and emptied
+    // by the main loop) and an entity the camera should centre on (-1 none)
+    std::vector<std::string> messages;
+    int32_t centreRequest = -1;
 
     // simulation clock: steps of 70 ms since the mission started; the world
     // view interpolates with the time since the last step

@@ -2,47 +2,15 @@
 // fenced by guard words so that any write outside them is caught.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <limits>
 #include <map>
-#include <new>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/hudfont.h"
 #include "app/overlay.h"
-
-// Counts allocations while `gWatch` is set, to prove the overlays allocate
-// nothing per frame. This binary's operator new is therefore malloc's, and
-// delete free's; g++ cannot see that they pair once both are inlined.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-namespace {
-std::atomic<bool> gWatch{false};
-std::atomic<size_t> gAllocations{0};
-} // namespace
-
-void* operator new(size_t n)
-{
-    if (gWatch)
-        ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
+#include "tests/app/alloccount.h"
 
 namespace {
 
@@ -638,12 +606,10 @@ TEST(Overlay, DrawingAllocatesNothing)
         drawHud(f.canvas(), "REAL-TIME (continuous turn-based)", std::string_view("lead  HP 10/12"), messages);
     };
     frame(); // first use sets up what is kept for the whole run
-    gAllocations = 0;
-    gWatch = true;
+    startCountingAllocations();
     frame();
     frame();
-    gWatch = false;
-    EXPECT_EQ(gAllocations.load(), 0u);
+    EXPECT_EQ(stopCountingAllocations(), 0u);
 }
 
 } // namespace

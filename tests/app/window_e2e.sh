@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# A windowed start under a virtual X server: SDL must start, make its window,
-# renderer and texture, and tear them down again.
+# A windowed run under a virtual X server: the demo mission at 640x480 with
+# the HUD, presented through SDL's window, renderer and texture. Frame limits
+# imply headless, so the run is ended the way a desktop would end it: by
+# SIGTERM, which SDL turns into a quit event, after the frame-10 screenshot.
 set -euo pipefail
 kestrune=$1 mkdemo=$2
 command -v xvfb-run >/dev/null || { echo "xvfb-run missing"; exit 77; }
@@ -8,14 +10,32 @@ t=$(mktemp -d)
 trap 'rm -rf "$t"' EXIT
 "$mkdemo" "$t/core"
 set +e
-xvfb-run -a -s "-screen 0 1280x1024x24" "$kestrune" --campaign --assets "$t/core" --no-sound --no-ui \
-  --size 800,600 >"$t/out" 2>"$t/err"
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  out=$1; shift
+  "$@" & pid=$!
+  for _ in $(seq 600); do
+    grep -q "^wrote " "$out" 2>/dev/null && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -TERM "$pid" 2>/dev/null
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid"' _ "$t/out" \
+  "$kestrune" "$t/core/campaigns/missions/core/demo01.mis" --assets "$t/core" --no-sound --no-ui \
+  --size 640,480 --hud --shot-at "10:$t/s.png" >"$t/out" 2>"$t/err"
 rc=$?
 set -e
-expected_out="resources: 26 files from 1 archive(s) + loose tree under $t/core"
-# The campaign cannot start yet: the run goes through SDL and its end, then reports the failure.
-[ "$rc" = 1 ] || { echo "exit $rc"; cat "$t/err"; exit 1; }
-[ "$(cat "$t/out")" = "$expected_out" ] || { echo "stdout:"; cat "$t/out"; exit 1; }
-grep -qx "campaign: not yet available" "$t/err" || { echo "stderr:"; cat "$t/err"; exit 1; }
-if grep -q "^SDL_" "$t/err"; then echo "SDL failed:"; cat "$t/err"; exit 1; fi
+fail() { echo "$1"; echo "stdout:"; cat "$t/out"; echo "stderr:"; cat "$t/err"; exit 1; }
+[ "$rc" = 0 ] || fail "exit $rc"
+grep -qx "wrote $t/s.png (640x480) at frame 10" "$t/out" || fail "no screenshot line"
+grep -q "^render: [0-9]* frames in " "$t/out" || fail "no render line"
+if grep -q "^SDL_" "$t/err"; then fail "SDL failed"; fi
+/usr/bin/python3 - "$t/s.png" <<'PY' || fail "screenshot content"
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1])
+assert im.size == (640, 480) and im.mode == "RGBA", (im.size, im.mode)
+assert (255, 220, 120, 255) in set(im.getdata()), "no HUD text"
+PY
 echo "window run ok"

@@ -151,6 +151,11 @@ std::string binDir()
     return KESTRUNE_BIN_DIR;
 }
 
+std::string sourceDir()
+{
+    return KESTRUNE_SOURCE_DIR;
+}
+
 bool writeBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream f(path, std::ios::binary);

@@ -37,6 +37,9 @@ ProgramResult runProgram(const std::vector<std::string>& argv, const std::vector
 // The folder the built programs live in (build/bin).
 std::string binDir();
 
+// The project's source folder, for checked-in expectations (tests/golden).
+std::string sourceDir();
+
 bool writeBytes(const std::string& path, const std::string& bytes);
 std::string readBytes(const std::string& path);
 

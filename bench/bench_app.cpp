@@ -1,0 +1,126 @@
+// The main loop's own cost per frame, beside the memory-bandwidth bound:
+//   BM_HeadlessFrame  one headless frame of the demo mission at 1024x768 with
+//                     the HUD, rings and --bench scrolling
+//   BM_ClearBuffer    one memset of the same pixel buffer
+// Target: BM_HeadlessFrame within 1x BM_ClearBuffer while the world view
+// draws nothing (counter clear_ratio, measured in the same run).
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "app/appstate.h"
+#include "app/camera.h"
+#include "app/mainloop.h"
+#include "common/resources.h"
+#include "sim/missionload.h"
+#include "sim/world.h"
+#include "tools/mkdemo/demo.h"
+#include "ui/interface.h"
+
+namespace {
+
+constexpr int32_t kWidth = 1024, kHeight = 768;
+
+// Seconds per memset of a width x height buffer, the best of a few rounds.
+double clearSeconds(std::vector<uint32_t>& pixels)
+{
+    double best = 1e9;
+    for (int round = 0; round < 5; round++) {
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 50; i++) {
+            std::memset(pixels.data(), i, pixels.size() * 4);
+            benchmark::ClobberMemory();
+        }
+        std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
+        best = std::min(best, d.count() / 50);
+    }
+    return best;
+}
+
+struct Demo {
+    std::string dir;
+    ResourceIndex index;
+    GameWorld world;
+    Interface ui;
+    AppState s;
+    MainLoop loop;
+    bool ok = false;
+
+    Demo()
+    {
+        dir = (std::filesystem::temp_directory_path() / ("kestrune-bench-app-" + std::to_string(getpid()))).string();
+        std::string err, errors;
+        if (!writeDemoCore(dir + "/core", &err)) {
+            std::fprintf(stderr, "demo: %s\n", err.c_str());
+            return;
+        }
+        index.mountRoot(dir + "/core", errors);
+        if (!loadGameWorld(world, index, dir + "/core/campaigns/missions/core/demo01.mis", MissionOptions{}, err)) {
+            std::fprintf(stderr, "demo01: %s\n", err.c_str());
+            return;
+        }
+        s.headless = s.hud = s.bench = true;
+        s.width = kWidth, s.height = kHeight;
+        s.pixels.assign(size_t(kWidth) * kHeight, 0);
+        s.boundsMinX = world.map.screenMinX, s.boundsMinY = world.map.screenMinY;
+        s.boundsMaxX = world.map.screenMaxX, s.boundsMaxY = world.map.screenMaxY;
+        clampCamera(s);
+        loop.s = &s, loop.world = &world, loop.ui = &ui;
+        ok = true;
+    }
+    ~Demo()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+void BM_HeadlessFrame(benchmark::State& state)
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("SDL_Init failed");
+        return;
+    }
+    {
+        Demo demo;
+        if (!demo.ok) {
+            state.SkipWithError("demo mission did not load");
+        } else {
+            for (int i = 0; i < 40; i++) // warm: lights, caches, the HUD's glyphs
+                runFrame(demo.loop);
+            double clear = clearSeconds(demo.s.pixels);
+            auto start = std::chrono::steady_clock::now();
+            int64_t frames = 0;
+            for (auto _ : state) {
+                runFrame(demo.loop);
+                frames++;
+            }
+            std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
+            state.counters["clear_ratio"] = frames ? d.count() / double(frames) / clear : 0.0;
+        }
+    }
+    SDL_Quit();
+}
+BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_ClearBuffer(benchmark::State& state)
+{
+    std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
+    uint8_t v = 0;
+    for (auto _ : state) {
+        std::memset(pixels.data(), v++, pixels.size() * 4);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ClearBuffer)->Unit(benchmark::kMicrosecond);
+
+} // namespace
