@@ -119,10 +119,8 @@ void updateWorld(MainLoop& loop, int64_t dt)
     }
     if (loop.mixer) {
         int32_t view = uiReady(loop) ? s.height - kInterfaceBarHeight : s.height;
-        int64_t x = 0, z = 0;
-        bool found = false;
-        screenToWorld(world, s.width / 2, view / 2, s.cameraIX, s.cameraIY, x, z, found);
-        mixerListen(x, z, world.tickCount);
+        WorldPoint p = screenToWorld(world, s.width / 2, view / 2, s.cameraIX, s.cameraIY);
+        mixerListen(p.x, p.z, world.tickCount);
     }
     advanceWorld(world, dt);
     if (loop.mixer)
@@ -162,7 +160,7 @@ void drawFrame(MainLoop& loop)
     AppState& s = *loop.s;
     Canvas canvas = canvasOf(loop);
     uint64_t start = SDL_GetPerformanceCounter();
-    ViewCounts counts = drawWorld(*loop.world, canvas, s.cameraIX, s.cameraIY);
+    ViewCounts counts = drawWorld(*loop.world, canvas.pixels, canvas.width, canvas.height, s.cameraIX, s.cameraIY);
     loop.render.counterTicks += SDL_GetPerformanceCounter() - start;
     loop.render.frames++;
     loop.render.last = counts;

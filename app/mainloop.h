@@ -19,6 +19,7 @@
 
 #include "app/input.h"
 #include "app/pending.h"
+#include "view/worldview.h"
 
 struct AppState;
 struct GameWorld;

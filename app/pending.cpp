@@ -101,13 +101,3 @@ std::vector<std::string> takeScriptLog(GameWorld&)
 {
     return {};
 }
-
-ViewCounts drawWorld(GameWorld&, const Canvas&, int64_t, int64_t)
-{
-    return {};
-}
-void screenToWorld(const GameWorld&, int64_t, int64_t, int64_t, int64_t, int64_t& x, int64_t& z, bool& found)
-{
-    x = z = 0;
-    found = false;
-}

@@ -74,12 +74,3 @@ std::string combatTrace(const GameWorld& world);
 std::string aiTrace(const GameWorld& world);
 // Lines the trigger engine logged since the last call.
 std::vector<std::string> takeScriptLog(GameWorld& world);
-
-// The world view.
-struct ViewCounts {
-    size_t tiles = 0, entities = 0, sorted = 0;
-};
-ViewCounts drawWorld(GameWorld& world, const Canvas& canvas, int64_t cameraX, int64_t cameraY);
-// The world point under a screen point: found is false off the map.
-void screenToWorld(const GameWorld& world, int64_t screenX, int64_t screenY, int64_t cameraX, int64_t cameraY,
-                   int64_t& x, int64_t& z, bool& found);

@@ -31,7 +31,9 @@ TreeEntry tileFile(const SceneTile& t) {
   spec.flags = t.flags;
   spec.palette = {0};
   for (int k = 0; k < t.frames; k++) {
-    spec.frames.push_back({tileFrameZar(t.width, t.height, uint8_t(1 + k)), t.offsetX, t.offsetY});
+    std::array<int32_t, 2> at = size_t(k) < t.frameOffsets.size() ? t.frameOffsets[size_t(k)]
+                                                                   : std::array<int32_t, 2>{t.offsetX, t.offsetY};
+    spec.frames.push_back({tileFrameZar(t.width, t.height, uint8_t(1 + k)), at[0], at[1]});
     spec.palette.push_back(lighter(t.colour, k));
   }
   return {.path = "tiles/" + t.name + ".til", .data = tileBytes(spec)};
@@ -123,6 +125,8 @@ ScenePlacement lightPlacement(const SceneLight& l) {
 
 std::vector<uint8_t> sceneMap(const Scene& scene) {
   MapSpec map;
+  std::copy(scene.ambient.begin(), scene.ambient.end(), map.ambient);
+  std::copy(scene.secondColour.begin(), scene.secondColour.end(), map.secondColour);
   for (const SceneTile& t : scene.tiles) {
     map.names.push_back(t.name);
     MapTileRecordSpec r;

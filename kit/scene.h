@@ -45,6 +45,9 @@ struct SceneTile {
   uint32_t width = 48, height = 24;   // each frame, pixels
   int32_t offsetX = -24, offsetY = -24;
   int frames = 1;                     // more than one: an animated tile
+  // Frame k's drawing offset when there is an entry k; frames without one
+  // use offsetX, offsetY.
+  std::vector<std::array<int32_t, 2>> frameOffsets{};
   uint32_t colour = 0x00808080;       // 0x00RRGGBB; later frames a shade lighter each
   bool writeFile = true;              // false: the map names it but no file exists
 };
@@ -97,6 +100,10 @@ struct SceneSprite {
 };
 
 struct Scene {
+  // The map's two light colours (red, green, blue): the "map" light base uses
+  // both, the "white" one only the second.
+  std::array<float, 3> ambient{{0.5f, 0.5f, 0.5f}};
+  std::array<float, 3> secondColour{{1, 1, 1}};
   std::vector<SceneTile> tiles{};
   std::vector<SceneElement> elements{};
   std::vector<SceneSprite> sprites{};

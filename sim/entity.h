@@ -7,9 +7,11 @@
 // an index stays valid; a killed actor stays with `dead` set.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/image.h"
 #include "data/properties.h"
 #include "sim/items.h"
 #include "sim/navgrid.h"
@@ -107,5 +109,14 @@ struct Entity {
     int64_t screenRect[4] = {0, 0, 0, 0};   // left, top, right, bottom
     LayerSlot layers[4];
     bool lightDirty = true;
+    // what each layer draws: its image lit and remapped, or the image itself
+    std::shared_ptr<const Image> layerImages[4];
+    uint32_t litKey = 0; // the light key the layer images were made for
+
+    // drawing between simulation steps
+    bool movedThisStep = false;         // moved more than 0 and less than 2 m in the last step
+    float previousMetres[3] = {0, 0, 0}; // where the last step started
+    bool interpolatedLastFrame = false;
+    bool removed = false; // taken off the map (picked up): neither drawn nor picked
     int32_t sequenceStart = 0; // the start frame chosen at load
 };

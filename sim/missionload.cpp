@@ -134,6 +134,7 @@ bool loadGameWorld(GameWorld& g, ResourceIndex& index, const std::string& path, 
     if (!options.saveWorld.empty() && !applySavedWorld(g.map, options.saveWorld, err))
         return false;
     loadMissionTiles(g.map, index);
+    g.index = &index;
     indexSpriteFiles(g.sprites, index, options.spritesRoot);
     setClockAndLights(g, index);
     placeMissionTiles(g.map);

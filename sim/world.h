@@ -13,9 +13,13 @@
 #include "sim/entity.h"
 #include "sim/navgrid.h"
 #include "view/light.h"
+#include "view/viewstate.h"
+
+class ResourceIndex;
 
 struct GameWorld {
     World map; // the static side
+    ResourceIndex* index = nullptr; // where the world's files come from; outlives the world
     SpriteCache sprites;
     WorldLighting lighting;
     std::vector<Entity> entities;
@@ -35,4 +39,6 @@ struct GameWorld {
     // view interpolates with the time since the last step
     int64_t tickCount = 0, msSinceTick = 0;
     int64_t elapsedMs = 0, stepAccumulatorMs = 0;
+
+    WorldViewState view; // the world view's caches and per-frame lists
 };

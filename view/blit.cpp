@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -85,11 +86,50 @@ BlitTarget wholeBuffer(uint8_t* pixels, int32_t width, int32_t height, int64_t o
     return t;
 }
 
+// Sprites are mostly runs of fully transparent or fully opaque pixels: those
+// are skipped or copied whole, and only the pixels in between are blended.
+// Copying an opaque pixel writes exactly what blending it would.
 void blitImage(const BlitTarget& target, const RgbaView& source, int64_t x, int64_t y)
 {
-    blitWith(target, source, x, y, [](const uint8_t* s, int64_t, int64_t, uint8_t* rgb) {
-        rgb[0] = s[0], rgb[1] = s[1], rgb[2] = s[2];
-    });
+    Span span;
+    if (!clipped(target, source, x, y, span))
+        return;
+    int64_t count = span.right - span.left;
+    for (int64_t by = span.top; by < span.bottom; by++) {
+        const uint8_t* src = source.pixels + ((by - y) * source.width + (span.left - x)) * 4;
+        uint8_t* dst = target.pixels + by * target.pitch + span.left * 4;
+        int64_t i = 0;
+        while (i < count) {
+            uint8_t a = src[i * 4 + 3];
+            int64_t run = i + 1;
+            while (run < count && src[run * 4 + 3] == a && (a == 0 || a == 255))
+                run++;
+            if (a == 255)
+                std::memcpy(dst + i * 4, src + i * 4, size_t(run - i) * 4);
+            else if (a != 0)
+                blend(dst + i * 4, src[i * 4], src[i * 4 + 1], src[i * 4 + 2], a);
+            i = run;
+        }
+    }
+}
+
+void blitDecal(const BlitTarget& target, const RgbaView& source, int64_t x, int64_t y)
+{
+    Span span;
+    if (!clipped(target, source, x, y, span))
+        return;
+    for (int64_t by = span.top; by < span.bottom; by++) {
+        const uint8_t* src = source.pixels + ((by - y) * source.width + (span.left - x)) * 4;
+        uint8_t* dst = target.pixels + by * target.pitch + span.left * 4;
+        for (int64_t bx = span.left; bx < span.right; bx++, src += 4, dst += 4) {
+            uint32_t a = src[3];
+            if (a == 0)
+                continue;
+            for (int c = 0; c < 3; c++)
+                dst[c] = uint8_t((src[c] * a + dst[c] * (255 - a)) / 255);
+            dst[3] = 255;
+        }
+    }
 }
 
 LightTable makeLightTable(const float colour[3])

@@ -37,6 +37,10 @@ struct RgbaView {
 // Draws `source` with its top-left at buffer pixel (x, y).
 void blitImage(const BlitTarget& target, const RgbaView& source, int64_t x, int64_t y);
 
+// A blood decal's layer: every pixel with alpha a > 0 blends its colour as
+// the alpha rule does but leaves the destination fully opaque.
+void blitDecal(const BlitTarget& target, const RgbaView& source, int64_t x, int64_t y);
+
 // Per-channel lookup of the lit colour bytes for one uniform light.
 struct LightTable {
     uint8_t channel[3][256];

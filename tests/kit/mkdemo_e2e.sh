@@ -47,10 +47,11 @@ status=$?
 [ -s "$tmp/err" ] || fail "no message for a write error"
 
 got=$("$mkdemo" --scene list)
-[ "$got" = "$(printf '%s\n' room lights empty stray markers)" ] || fail "--scene list said: $got"
+[ "$got" = "$(printf '%s\n' room lights empty stray markers floor-white floor-map floor-clock point-light flicker \
+  order remap anim-tile)" ] || fail "--scene list said: $got"
 for scene in $got; do
   out=$("$mkdemo" --scene "$scene" "$tmp/s1/$scene") || fail "--scene $scene exited $?"
-  [ "$out" = "$tmp/s1/$scene/campaigns/missions/scene/$scene.mis" ] || fail "--scene $scene printed: $out"
+  [ "$out" = "$tmp/s1/$scene/campaigns/missions/core/scene.mis" ] || fail "--scene $scene printed: $out"
   "$mkdemo" --scene "$scene" "$tmp/s2/$scene" >/dev/null
   diff -r "$tmp/s1/$scene" "$tmp/s2/$scene" >/dev/null || fail "scene $scene differs between runs"
 done
@@ -71,7 +72,7 @@ load() {
   local scene=$1 want=$2
   shift 2
   local out
-  out=$("$kestrune" "$tmp/s1/$scene/campaigns/missions/scene/$scene.mis" --assets "$tmp/s1/$scene" --no-ui \
+  out=$("$kestrune" "$tmp/s1/$scene/campaigns/missions/core/scene.mis" --assets "$tmp/s1/$scene" --no-ui \
     --no-sound --frames 1 "$@" 2>"$tmp/err") || fail "kestrune on $scene exited $?: $(cat "$tmp/err")"
   grep -qF -- "$want" <<<"$out" || fail "$scene: no '$want' in: $out"
 }

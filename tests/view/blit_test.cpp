@@ -65,6 +65,37 @@ TEST(LightBlit, AlphaRuleAndWhiteIsPlain)
     EXPECT_EQ(tables.size(), 0u); // white never needs a table
 }
 
+// Runs of transparent and opaque pixels take the fast way; every pixel must
+// still come out as the alpha rule says, also where a run is clipped.
+TEST(LightBlit, RunsGiveThePerPixelResult)
+{
+    const uint8_t alphas[] = {0, 0, 255, 255, 255, 128, 255, 0, 1, 254, 255, 255, 0, 0, 0, 255, 7, 7, 255, 0};
+    const size_t n = sizeof alphas;
+    Bytes src;
+    for (size_t i = 0; i < n; i++)
+        src.insert(src.end(), {uint8_t(10 * i), uint8_t(200 - 5 * i), uint8_t(3 * i), alphas[i]});
+    for (int64_t x : {0, -3, 5}) {
+        const size_t width = 22;
+        Bytes dst = filled(width * 2, {40, 80, 120, 160});
+        blitImage(wholeBuffer(dst.data(), int32_t(width), 2), {src.data(), int32_t(n), 1}, x, 1);
+        for (size_t bx = 0; bx < width; bx++) {
+            Pixel want = {40, 80, 120, 160};
+            int64_t i = int64_t(bx) - x;
+            if (i >= 0 && i < int64_t(n)) {
+                const uint8_t* sp = &src[size_t(i) * 4];
+                uint32_t a = sp[3];
+                if (a == 255)
+                    want = {sp[0], sp[1], sp[2], 255};
+                else if (a > 0)
+                    want = {uint8_t((sp[0] * a + 40 * (255 - a)) / 255), uint8_t((sp[1] * a + 80 * (255 - a)) / 255),
+                            uint8_t((sp[2] * a + 120 * (255 - a)) / 255), uint8_t(a + 160 * (255 - a) / 255)};
+            }
+            EXPECT_EQ(pixelAt(dst, width * 4, bx, 1), want) << "x " << x << " pixel " << bx;
+            EXPECT_EQ(pixelAt(dst, width * 4, bx, 0), (Pixel{40, 80, 120, 160}));
+        }
+    }
+}
+
 TEST(LightBlit, UniformColourGoesThroughTables)
 {
     const Bytes src = {200, 100, 50, 255, 10, 20, 30, 128, 99, 99, 99, 0};

@@ -1,6 +1,8 @@
 #pragma once
 // The named scenes `mkdemo --scene` writes: small loose cores, each built
-// to show or test one thing of the world view and the mission loader.
+// to show or test one thing of the world view and the mission loader. The
+// golden scenes (floor-white onwards) are the world view's pictures checked
+// pixel for pixel by the tests.
 
 #include <string>
 #include <vector>
@@ -15,7 +17,7 @@ struct DemoScene {
 // Every scene, in the order `mkdemo --scene list` prints them.
 const std::vector<DemoScene>& demoScenes();
 
-// Where a scene's mission lies in its core.
+// Where a scene's mission lies in its core: the same path for every scene.
 std::string sceneMissionPath(const std::string& name);
 
 // Writes scene `name` into `core`. False with a message for an unknown name
