@@ -1,9 +1,10 @@
-// The main loop's own cost per frame, beside the memory-bandwidth bound:
-//   BM_HeadlessFrame  one headless frame of the demo mission at 1024x768 with
-//                     the HUD, rings and --bench scrolling
+// A whole headless frame of the main loop beside the memory-bandwidth bound:
+//   BM_HeadlessFrame  one frame of the demo mission at 1024x768 with the HUD,
+//                     rings and --bench scrolling (counter clear_ratio: the
+//                     frame over one memset of its buffer, same run)
 //   BM_ClearBuffer    one memset of the same pixel buffer
-// Target: BM_HeadlessFrame within 1x BM_ClearBuffer while the world view
-// draws nothing (counter clear_ratio, measured in the same run).
+// Without the world view's drawing the loop's own work stayed under one
+// memset; with it the frame is the drawing's cost (bench_view, DrawDemo01).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "app/appstate.h"
+#include "bench/clearratio.h"
 #include "app/camera.h"
 #include "app/mainloop.h"
 #include "common/resources.h"
@@ -28,22 +30,6 @@
 namespace {
 
 constexpr int32_t kWidth = 1024, kHeight = 768;
-
-// Seconds per memset of a width x height buffer, the best of a few rounds.
-double clearSeconds(std::vector<uint32_t>& pixels)
-{
-    double best = 1e9;
-    for (int round = 0; round < 5; round++) {
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 50; i++) {
-            std::memset(pixels.data(), i, pixels.size() * 4);
-            benchmark::ClobberMemory();
-        }
-        std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
-        best = std::min(best, d.count() / 50);
-    }
-    return best;
-}
 
 struct Demo {
     std::string dir;

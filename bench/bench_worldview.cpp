@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/clearratio.h"
 #include "common/resources.h"
 #include "sim/missionload.h"
 #include "sim/world.h"
@@ -62,21 +63,6 @@ void centre(const GameWorld& w, int64_t& x, int64_t& y)
 {
     x = (w.map.screenMinX + w.map.screenMaxX) / 2 - kWidth / 2;
     y = (w.map.screenMinY + w.map.screenMaxY) / 2 - kHeight / 2;
-}
-
-double clearSeconds(std::vector<uint32_t>& pixels)
-{
-    double best = 1e9;
-    for (int round = 0; round < 5; round++) {
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 50; i++) {
-            std::memset(pixels.data(), i, pixels.size() * 4);
-            benchmark::ClobberMemory();
-        }
-        std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
-        best = std::min(best, d.count() / 50);
-    }
-    return best;
 }
 
 void BM_DrawDemo01(benchmark::State& state)

@@ -11,7 +11,7 @@
 #include "common/resources.h"
 #include "sim/missionload.h"
 #include "sim/world.h"
-#include "tests/app/alloccount.h"
+#include "tests/support/alloccount.h"
 #include "tests/support/sdlevents.h"
 #include "tests/support/support.h"
 #include "tools/mkdemo/demo.h"
@@ -173,7 +173,7 @@ TEST_F(MainLoopTest, SteadyFramesAllocateNothing)
     startCountingAllocations();
     for (int i = 0; i < 20; i++)
         runFrame(loop);
-    EXPECT_EQ(stopCountingAllocations(), 0u);
+    EXPECT_EQ(stopCountingAllocations().count, 0u);
 }
 
 TEST(FrameEvents, TheFrameRule)

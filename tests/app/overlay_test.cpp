@@ -10,7 +10,7 @@
 
 #include "app/hudfont.h"
 #include "app/overlay.h"
-#include "tests/app/alloccount.h"
+#include "tests/support/alloccount.h"
 
 namespace {
 
@@ -609,7 +609,7 @@ TEST(Overlay, DrawingAllocatesNothing)
     startCountingAllocations();
     frame();
     frame();
-    EXPECT_EQ(stopCountingAllocations(), 0u);
+    EXPECT_EQ(stopCountingAllocations().count, 0u);
 }
 
 } // namespace

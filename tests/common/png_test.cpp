@@ -2,10 +2,8 @@
 // checked against PIL and pngcheck.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <random>
 #include <zlib.h>
 
@@ -13,38 +11,8 @@
 #include "kit/bytes.h"
 #include "kit/png_writer.h"
 #include "tests/common/pil.h"
+#include "tests/support/alloccount.h"
 #include "tests/support/support.h"
-
-// The largest single allocation while `gWatch` is set, to prove that a
-// header promising gigabytes is refused before anything is sized from it.
-// This binary's operator new is therefore malloc's, and delete free's; g++
-// cannot see that they pair once both are inlined into other code.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-namespace {
-std::atomic<bool> gWatch{false};
-std::atomic<size_t> gLargest{0};
-} // namespace
-
-void* operator new(size_t n)
-{
-    if (gWatch && n > gLargest)
-        gLargest = n;
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -246,13 +214,12 @@ TEST(PngRead, HugeHeaderIsRefusedBeforeAllocating)
     Bytes file = kit::pngBytes({.width = 30000, .height = 30000, .idat = Bytes(100, 0x78)});
     Image image;
     std::string err;
-    gLargest = 0;
-    gWatch = true;
+    startCountingAllocations();
     bool ok = readPng(file, image, err);
-    gWatch = false;
+    AllocationCount allocations = stopCountingAllocations();
     EXPECT_FALSE(ok);
     EXPECT_EQ(err, "png inflate failed");
-    EXPECT_LT(gLargest.load(), size_t(1) << 16);
+    EXPECT_LT(allocations.largest, size_t(1) << 16);
 
     // The bound is the inflate cap's: lowered, it refuses a size it would
     // otherwise take.

@@ -1,4 +1,4 @@
-#include "tests/app/alloccount.h"
+#include "tests/support/alloccount.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -12,24 +12,29 @@
 namespace {
 std::atomic<bool> gWatch{false};
 std::atomic<size_t> gAllocations{0};
+std::atomic<size_t> gLargest{0};
 } // namespace
 
 void startCountingAllocations()
 {
     gAllocations = 0;
+    gLargest = 0;
     gWatch = true;
 }
 
-size_t stopCountingAllocations()
+AllocationCount stopCountingAllocations()
 {
     gWatch = false;
-    return gAllocations.load();
+    return {gAllocations.load(), gLargest.load()};
 }
 
 void* operator new(size_t n)
 {
-    if (gWatch)
+    if (gWatch) {
         ++gAllocations;
+        if (n > gLargest)
+            gLargest = n;
+    }
     if (void* p = std::malloc(n ? n : 1))
         return p;
     throw std::bad_alloc();
