@@ -30,7 +30,7 @@ bool uiReady(const MainLoop& loop)
     return loop.s->interfaceEnabled && loop.ui && loop.ui->ready;
 }
 
-const Entity* entityAt(const MainLoop& loop, int64_t index)
+const Entity* entityByIndex(const MainLoop& loop, int64_t index)
 {
     const std::vector<Entity>& all = loop.world->entities;
     return index >= 0 && uint64_t(index) < all.size() ? &all[size_t(index)] : nullptr;
@@ -125,14 +125,14 @@ void updateWorld(MainLoop& loop, int64_t dt)
     advanceWorld(world, dt);
     if (loop.mixer)
         mixerUpdate(dt);
-    if (s.follow && entityAt(loop, world.leadIndex))
+    if (s.follow && entityByIndex(loop, world.leadIndex))
         centreCameraOn(loop, world.leadIndex);
     if (uiReady(loop)) {
         SDL_Keymod mod = SDL_GetModState();
         int32_t centre = interfaceFrame(*loop.ui, s.cameraIX, s.cameraIY, world.elapsedMs, (mod & KMOD_SHIFT) != 0,
                                         (mod & KMOD_CTRL) != 0, s.volumes);
         // The interface centres the view above its bar, not the whole window.
-        if (const Entity* e = entityAt(loop, centre))
+        if (const Entity* e = entityByIndex(loop, centre))
             centreCamera(s, e->position[0], e->position[1], e->position[2], s.height - kInterfaceBarHeight);
     }
 }
@@ -142,7 +142,7 @@ void drawRings(MainLoop& loop, const Canvas& canvas)
     const AppState& s = *loop.s;
     const GameWorld& world = *loop.world;
     for (int32_t i : world.selection)
-        if (const Entity* e = entityAt(loop, i))
+        if (const Entity* e = entityByIndex(loop, i))
             drawRing(canvas, e->screenRect, kSelectionRingThickness, kSelectionRingColour, s.cameraIX, s.cameraIY);
     if (world.selection.empty())
         return;
@@ -166,7 +166,7 @@ void drawFrame(MainLoop& loop)
     loop.render.last = counts;
 
     drawRings(loop, canvas);
-    const Entity* lead = entityAt(loop, loop.world->leadIndex);
+    const Entity* lead = entityByIndex(loop, loop.world->leadIndex);
     if (s.showPath && lead)
         drawPath(canvas, lead->path, s.cameraIX, s.cameraIY);
     const DragState& drag = loop.input.drag;
@@ -180,14 +180,14 @@ void drawHudLines(MainLoop& loop)
     // Fixed buffers: the HUD is drawn every frame and must not allocate.
     char mode[512], lead[512];
     if (turnBased(world)) {
-        const Entity* actor = entityAt(loop, turnActor(world));
+        const Entity* actor = entityByIndex(loop, turnActor(world));
         std::snprintf(mode, sizeof mode, "TURN-BASED  turn: %s  queue %zu", actor ? actor->name.c_str() : "-",
                       turnQueueLength(world));
     } else {
         std::snprintf(mode, sizeof mode, "REAL-TIME (continuous turn-based)");
     }
     std::optional<std::string_view> leadLine;
-    if (const Entity* e = entityAt(loop, world.leadIndex)) {
+    if (const Entity* e = entityByIndex(loop, world.leadIndex)) {
         const WeaponRecord& w = e->hand1;
         bool modeValid = w.activeMode >= 0 && size_t(w.activeMode) < w.modes.size();
         std::snprintf(lead, sizeof lead, "%s  HP %d/%d  AP %.1f/%d  %s %s  ammo %d", e->name.c_str(), e->hitPoints,
@@ -203,7 +203,7 @@ void printTraceScreen(MainLoop& loop)
 {
     const AppState& s = *loop.s;
     for (int32_t i : s.traceScreen)
-        if (const Entity* e = entityAt(loop, i))
+        if (const Entity* e = entityByIndex(loop, i))
             std::printf("screen frame %" PRId64 " tick %" PRId64 " ent %d at %d,%d cam %" PRId64 ",%" PRId64 "\n",
                         s.frameCounter, loop.world->tickCount, i, e->screenAnchor[0], e->screenAnchor[1], s.cameraIX,
                         s.cameraIY);
@@ -245,7 +245,7 @@ void afterDraw(MainLoop& loop)
     if (s.campaign && campaignApplyMissionStates(world))
         campaignLeaveMission(nullptr);
     int32_t centre = std::exchange(world.centreRequest, -1);
-    if (entityAt(loop, centre))
+    if (entityByIndex(loop, centre))
         centreCameraOn(loop, centre);
     if (s.traceCombat && tracePeriodDue(s)) {
         std::string trace = combatTrace(world);
@@ -422,7 +422,7 @@ bool takeScreenshot(MainLoop& loop, const std::string& path)
 
 void centreCameraOn(MainLoop& loop, int32_t entity)
 {
-    if (const Entity* e = entityAt(loop, entity))
+    if (const Entity* e = entityByIndex(loop, entity))
         centreCamera(*loop.s, e->position[0], e->position[1], e->position[2], loop.s->height);
 }
 

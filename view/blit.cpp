@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -36,35 +35,44 @@ void blend(uint8_t* d, uint8_t r, uint8_t g, uint8_t b, uint32_t a)
     d[3] = uint8_t(a + d[3] * keep / 255);
 }
 
-// Runs `colour(sourcePixel, bufferX, bufferY, rgb)` for every visible source
-// pixel with alpha and blends the result.
-template <class Colour>
-void blitWith(const BlitTarget& t, const RgbaView& s, int64_t x, int64_t y, Colour colour)
-{
-    Span span;
-    if (!clipped(t, s, x, y, span))
-        return;
-    for (int64_t by = span.top; by < span.bottom; by++) {
-        const uint8_t* src = s.pixels + ((by - y) * s.width + (span.left - x)) * 4;
-        uint8_t* dst = t.pixels + by * t.pitch + span.left * 4;
-        for (int64_t bx = span.left; bx < span.right; bx++, src += 4, dst += 4) {
-            if (src[3] == 0)
-                continue;
-            uint8_t rgb[3];
-            colour(src, bx, by, rgb);
-            blend(dst, rgb[0], rgb[1], rgb[2], src[3]);
-        }
+// double(j) / 255 for every byte, the first step of lighting a byte.
+struct ByteFractions {
+    double of[256];
+    ByteFractions()
+    {
+        for (int j = 0; j < 256; j++)
+            of[j] = double(j) / 255;
     }
+};
+const ByteFractions byteFractions;
+
+// lround for 0 < v < 255 without the library call: the fraction v - trunc(v)
+// is exact in double, so comparing it with a half rounds every value as
+// lround does, where adding 0.5 first could round just-below-half values up.
+uint8_t roundInside(double v)
+{
+    int32_t whole = int32_t(v);
+    return uint8_t(whole + (v - double(whole) >= 0.5 ? 1 : 0));
 }
 
 uint8_t litByte(uint8_t value, double light)
 {
-    double v = double(value) / 255 * light * 255;
+    double v = byteFractions.of[value] * light * 255;
     if (!(v > 0))
         return 0; // also NaN
     if (v >= 255)
         return 255;
-    return uint8_t(std::lround(v));
+    return roundInside(v);
+}
+
+void put(uint8_t* d, uint8_t r, uint8_t g, uint8_t b, uint32_t a)
+{
+    if (a == 255) {
+        uint8_t px[4] = {r, g, b, 255};
+        std::memcpy(d, px, 4);
+    } else {
+        blend(d, r, g, b, a);
+    }
 }
 
 bool exactlyWhite(const float c[3])
@@ -143,21 +151,57 @@ LightTable makeLightTable(const float colour[3])
 
 void blitTable(const BlitTarget& target, const RgbaView& source, int64_t x, int64_t y, const LightTable& table)
 {
-    blitWith(target, source, x, y, [&table](const uint8_t* s, int64_t, int64_t, uint8_t* rgb) {
-        for (int c = 0; c < 3; c++)
-            rgb[c] = table.channel[c][s[c]];
-    });
+    Span span;
+    if (!clipped(target, source, x, y, span))
+        return;
+    for (int64_t by = span.top; by < span.bottom; by++) {
+        const uint8_t* src = source.pixels + ((by - y) * source.width + (span.left - x)) * 4;
+        uint8_t* dst = target.pixels + by * target.pitch + span.left * 4;
+        for (int64_t bx = span.left; bx < span.right; bx++, src += 4, dst += 4) {
+            uint32_t a = src[3];
+            if (a != 0)
+                put(dst, table.channel[0][src[0]], table.channel[1][src[1]], table.channel[2][src[2]], a);
+        }
+    }
 }
 
+// Per pixel this is litByte of the source bytes with the channel of
+// tileColourAt(u, v) times the multiplier, u and v as gradientU and gradientV
+// give them. The products with the row's sy are taken once per row: they
+// are the same products, added in the same order, so every sum is the same.
+// Neighbouring pixels often clamp to the same (u, v), and then reuse the
+// light already worked out for it.
 void blitGradient(const BlitTarget& target, const RgbaView& source, int64_t x, int64_t y, const TileLight& light,
                   const float multipliers[3])
 {
-    blitWith(target, source, x, y, [&](const uint8_t* s, int64_t bx, int64_t by, uint8_t* rgb) {
-        double sx = double(target.originX + bx), sy = double(target.originY + by);
-        LightColour l = tileColourAt(light, gradientU(light.gradient, sx, sy), gradientV(light.gradient, sx, sy));
-        for (int c = 0; c < 3; c++)
-            rgb[c] = litByte(s[c], double(l.rgb[c] * multipliers[c]));
-    });
+    Span span;
+    if (!clipped(target, source, x, y, span))
+        return;
+    const TileGradient& g = light.gradient;
+    const TileColourRamp ramp(light);
+    const float m[3] = {multipliers[0], multipliers[1], multipliers[2]};
+    for (int64_t by = span.top; by < span.bottom; by++) {
+        const uint8_t* src = source.pixels + ((by - y) * source.width + (span.left - x)) * 4;
+        uint8_t* dst = target.pixels + by * target.pitch + span.left * 4;
+        double sy = double(target.originY + by);
+        double uRow = g.uY * sy, vRow = g.vY * sy;
+        double lastU = -1, lastV = -1; // never a clamped value
+        double lit[3] = {0, 0, 0};
+        for (int64_t bx = span.left; bx < span.right; bx++, src += 4, dst += 4) {
+            uint32_t a = src[3];
+            if (a == 0)
+                continue;
+            double sx = double(target.originX + bx);
+            double u = unitInterval(g.uX * sx + uRow + g.u0);
+            double v = unitInterval(g.vX * sx + vRow + g.v0);
+            if (u != lastU || v != lastV) {
+                lastU = u, lastV = v;
+                for (int c = 0; c < 3; c++)
+                    lit[c] = double(ramp.channel(c, u, v) * m[c]);
+            }
+            put(dst, litByte(src[0], lit[0]), litByte(src[1], lit[1]), litByte(src[2], lit[2]), a);
+        }
+    }
 }
 
 size_t LightTableCache::KeyHash::operator()(const Key& k) const

@@ -97,11 +97,6 @@ bool sameColour(const LightColour& a, const LightColour& b)
     return a.rgb[0] == b.rgb[0] && a.rgb[1] == b.rgb[1] && a.rgb[2] == b.rgb[2];
 }
 
-double unit(double v)
-{
-    return v > 1 ? 1 : (v > 0 ? v : 0);
-}
-
 } // namespace
 
 int32_t tileShapeClass(uint8_t sx, uint8_t sy, uint8_t sz)
@@ -141,21 +136,19 @@ bool isUniform(const TileLight& t)
 
 double gradientU(const TileGradient& g, double sx, double sy)
 {
-    return unit(g.uX * sx + g.uY * sy + g.u0);
+    return unitInterval(g.uX * sx + g.uY * sy + g.u0);
 }
 
 double gradientV(const TileGradient& g, double sx, double sy)
 {
-    return unit(g.vX * sx + g.vY * sy + g.v0);
+    return unitInterval(g.vX * sx + g.vY * sy + g.v0);
 }
 
 LightColour tileColourAt(const TileLight& t, double u, double v)
 {
+    TileColourRamp ramp(t);
     LightColour c;
-    for (int i = 0; i < 3; i++) {
-        double low = t.c00.rgb[i] + (t.c01.rgb[i] - t.c00.rgb[i]) * v;
-        double high = t.c10.rgb[i] + (t.c11.rgb[i] - t.c10.rgb[i]) * v;
-        c.rgb[i] = float(low + (high - low) * u);
-    }
+    for (int i = 0; i < 3; i++)
+        c.rgb[i] = ramp.channel(i, u, v);
     return c;
 }

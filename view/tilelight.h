@@ -40,3 +40,33 @@ double gradientV(const TileGradient& g, double sx, double sy);
 
 // The blended corner colour at (u, v), not yet multiplied.
 LightColour tileColourAt(const TileLight& t, double u, double v);
+
+// 0..1, and 0 for NaN; never -0, so equal results are equal bits.
+inline double unitInterval(double v)
+{
+    return v > 1 ? 1 : (v > 0 ? v : 0);
+}
+
+// A tile's corners ready for blending at many points: the corner differences
+// are taken once, in float as tileColourAt takes them, and the rest of the
+// arithmetic is tileColourAt's, so every channel comes out the same.
+struct TileColourRamp {
+    float low[3], lowStep[3], high[3], highStep[3];
+
+    explicit TileColourRamp(const TileLight& t)
+    {
+        for (int i = 0; i < 3; i++) {
+            low[i] = t.c00.rgb[i];
+            lowStep[i] = t.c01.rgb[i] - t.c00.rgb[i];
+            high[i] = t.c10.rgb[i];
+            highStep[i] = t.c11.rgb[i] - t.c10.rgb[i];
+        }
+    }
+
+    float channel(int i, double u, double v) const
+    {
+        double l = low[i] + lowStep[i] * v;
+        double h = high[i] + highStep[i] * v;
+        return float(l + (h - l) * u);
+    }
+};
