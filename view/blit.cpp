@@ -149,7 +149,25 @@ LightTable makeLightTable(const float colour[3])
     return t;
 }
 
-void blitTable(const BlitTarget& target, const RgbaView& source, int64_t x, int64_t y, const LightTable& table)
+namespace {
+
+// Where the lit colours go: blended into a frame, or stored with the
+// source's alpha in an image that is blended later (a stored pixel blended
+// by blitImage gives exactly what blending it here would).
+enum class Write { Blend, Store };
+
+template <Write W>
+void emit(uint8_t* d, uint8_t r, uint8_t g, uint8_t b, uint32_t a)
+{
+    if constexpr (W == Write::Blend) {
+        put(d, r, g, b, a);
+    } else {
+        d[0] = r, d[1] = g, d[2] = b, d[3] = uint8_t(a);
+    }
+}
+
+template <Write W>
+void tableLoop(const BlitTarget& target, const RgbaView& source, int64_t x, int64_t y, const LightTable& table)
 {
     Span span;
     if (!clipped(target, source, x, y, span))
@@ -160,7 +178,7 @@ void blitTable(const BlitTarget& target, const RgbaView& source, int64_t x, int6
         for (int64_t bx = span.left; bx < span.right; bx++, src += 4, dst += 4) {
             uint32_t a = src[3];
             if (a != 0)
-                put(dst, table.channel[0][src[0]], table.channel[1][src[1]], table.channel[2][src[2]], a);
+                emit<W>(dst, table.channel[0][src[0]], table.channel[1][src[1]], table.channel[2][src[2]], a);
         }
     }
 }
@@ -171,7 +189,8 @@ void blitTable(const BlitTarget& target, const RgbaView& source, int64_t x, int6
 // are the same products, added in the same order, so every sum is the same.
 // Neighbouring pixels often clamp to the same (u, v), and then reuse the
 // light already worked out for it.
-void blitGradient(const BlitTarget& target, const RgbaView& source, int64_t x, int64_t y, const TileLight& light,
+template <Write W>
+void gradientLoop(const BlitTarget& target, const RgbaView& source, int64_t x, int64_t y, const TileLight& light,
                   const float multipliers[3])
 {
     Span span;
@@ -199,9 +218,22 @@ void blitGradient(const BlitTarget& target, const RgbaView& source, int64_t x, i
                 for (int c = 0; c < 3; c++)
                     lit[c] = double(ramp.channel(c, u, v) * m[c]);
             }
-            put(dst, litByte(src[0], lit[0]), litByte(src[1], lit[1]), litByte(src[2], lit[2]), a);
+            emit<W>(dst, litByte(src[0], lit[0]), litByte(src[1], lit[1]), litByte(src[2], lit[2]), a);
         }
     }
+}
+
+} // namespace
+
+void blitTable(const BlitTarget& target, const RgbaView& source, int64_t x, int64_t y, const LightTable& table)
+{
+    tableLoop<Write::Blend>(target, source, x, y, table);
+}
+
+void blitGradient(const BlitTarget& target, const RgbaView& source, int64_t x, int64_t y, const TileLight& light,
+                  const float multipliers[3])
+{
+    gradientLoop<Write::Blend>(target, source, x, y, light, multipliers);
 }
 
 size_t LightTableCache::KeyHash::operator()(const Key& k) const
@@ -244,6 +276,24 @@ const LightTable& LightTableCache::get(const float colour[3])
     order_.push_front(Entry{key, makeLightTable(colour)});
     index_.emplace(key, order_.begin());
     return order_.front().table;
+}
+
+bool lightTileImage(const RgbaView& source, int64_t left, int64_t top, const TileLight& light,
+                    const float multipliers[3], LightTableCache& tables, std::vector<uint8_t>& out)
+{
+    float colour[3];
+    for (int c = 0; c < 3; c++)
+        colour[c] = light.c00.rgb[c] * multipliers[c];
+    bool uniform = isUniform(light);
+    if (uniform && exactlyWhite(colour))
+        return false;
+    out.assign(size_t(std::max(source.width, 0)) * size_t(std::max(source.height, 0)) * 4, 0);
+    BlitTarget image{out.data(), int64_t(source.width) * 4, 0, 0, source.width, source.height, left, top};
+    if (uniform)
+        tableLoop<Write::Store>(image, source, 0, 0, tables.get(colour));
+    else
+        gradientLoop<Write::Store>(image, source, 0, 0, light, multipliers);
+    return true;
 }
 
 void blitLitTile(const BlitTarget& target, const RgbaView& source, int64_t x, int64_t y, const TileLight& light,

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <list>
 #include <unordered_map>
+#include <vector>
 
 #include "view/tilelight.h"
 
@@ -82,6 +83,15 @@ private:
     std::list<Entry> order_; // most recent first
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
 };
+
+// A placed tile's image lit as blitLitTile would light it, stored with the
+// source's alpha: blitImage of `out` then draws exactly what blitLitTile
+// draws, so a tile whose light has not changed can be lit once and blitted
+// many times. `left`, `top` is the image's absolute screen position (the
+// gradient's coordinates). False, leaving `out` alone, when the tile is lit by
+// exactly white: the source is then drawn as it is.
+bool lightTileImage(const RgbaView& source, int64_t left, int64_t top, const TileLight& light,
+                    const float multipliers[3], LightTableCache& tables, std::vector<uint8_t>& out);
 
 // A placed tile's image lit as its corners say: a plain blit when it is lit
 // by exactly white, a table blit for any other single colour, else the

@@ -32,6 +32,17 @@ struct DecodedImage {
     std::shared_ptr<const Image> image;
 };
 
+// A placed tile lit once and kept while its light, frame and multipliers
+// stay the same, so a still scene costs a plain blit per tile.
+struct LitTile {
+    bool valid = false;
+    bool plain = false; // lit by exactly white: the source itself is drawn
+    size_t frame = 0;
+    float light[15] = {}; // the four corners' colours, then the multipliers
+    std::vector<uint8_t> pixels;
+};
+inline constexpr size_t kLitTileBudget = size_t(64) << 20; // bytes of lit pixels kept
+
 struct WorldViewState {
     WorldViewState();
     // The caches hold iterators into their own lists: moved, never copied.
@@ -46,6 +57,8 @@ struct WorldViewState {
     LightTableCache tileTables;
     RecolourCache recolour;
     std::vector<Decal> decals;
+    std::vector<LitTile> litTiles; // by placed tile, sized on the first frame
+    size_t litTileBytes = 0;
 
     // Decoded layer images by (sprite, collection, image index).
     struct ImageKey {

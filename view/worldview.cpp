@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "common/spritecache.h"
@@ -53,6 +54,46 @@ const TileFrameImage& tileFrame(const World& map, const PlacedTile& t, int64_t t
     return k == 0 ? p.first : p.frames[k];
 }
 
+void tileLightKey(const TileLight& light, const float multipliers[3], float (&key)[15])
+{
+    const LightColour* corners[4] = {&light.c00, &light.c01, &light.c10, &light.c11};
+    for (int c = 0; c < 4; c++)
+        for (int k = 0; k < 3; k++)
+            key[c * 3 + k] = corners[c]->rgb[k];
+    for (int k = 0; k < 3; k++)
+        key[12 + k] = multipliers[k];
+}
+
+// The tile's lit image, relit only when its light or frame changed. Past the
+// budget every kept image is dropped at once; they are remade as needed and
+// come out the same.
+const LitTile& litTile(GameWorld& world, size_t placedIndex, size_t frame, const TileFrameImage& image,
+                       const PlacedTile& moved, const TileLight& light)
+{
+    WorldViewState& view = world.view;
+    if (view.litTiles.size() != world.map.placed.size())
+        view.litTiles.assign(world.map.placed.size(), LitTile());
+    LitTile& lit = view.litTiles[placedIndex];
+    float key[15];
+    tileLightKey(light, world.lighting.multipliers, key);
+    // Compared as bits so that a NaN corner still matches itself.
+    if (lit.valid && lit.frame == frame && std::memcmp(lit.light, key, sizeof key) == 0)
+        return lit;
+    if (view.litTileBytes > kLitTileBudget) {
+        for (LitTile& t : view.litTiles)
+            t = LitTile();
+        view.litTileBytes = 0;
+    }
+    view.litTileBytes -= lit.pixels.capacity();
+    lit.plain = !lightTileImage(viewOf(image), moved.left, moved.top, light, world.lighting.multipliers,
+                                view.tileTables, lit.pixels);
+    view.litTileBytes += lit.pixels.capacity();
+    lit.valid = true;
+    lit.frame = frame;
+    std::memcpy(lit.light, key, sizeof key);
+    return lit;
+}
+
 void drawTile(GameWorld& world, const BlitTarget& target, size_t placedIndex)
 {
     const World& map = world.map;
@@ -63,8 +104,10 @@ void drawTile(GameWorld& world, const BlitTarget& target, size_t placedIndex)
     const TileHeader& header = map.layout.records[size_t(t.prototype)];
     int32_t shape = tileShapeClass(header.sizeX, header.sizeY, header.sizeZ);
     TileLight light = tileLighting(world.lighting, element, shape);
-    blitLitTile(target, viewOf(image), moved.left - target.originX, moved.top - target.originY, light,
-                world.lighting.multipliers, world.view.tileTables);
+    size_t frame = animatedFrame(map.prototypes[size_t(t.prototype)], world.tickCount);
+    const LitTile& lit = litTile(world, placedIndex, frame, image, moved, light);
+    RgbaView source = lit.plain ? viewOf(image) : RgbaView{lit.pixels.data(), image.width, image.height};
+    blitImage(target, source, moved.left - target.originX, moved.top - target.originY);
 }
 
 void collectTiles(GameWorld& world, const ViewRect& v)

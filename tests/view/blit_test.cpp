@@ -198,6 +198,36 @@ TEST(LightBlit, GradientFollowsAbsoluteScreenPositions)
             ASSERT_EQ(at(a, -60, -50, sx, sy), at(b, -75, -55, sx, sy)) << sx << "," << sy;
 }
 
+// A tile lit once into an image and then blitted draws the same bytes as
+// lighting it while blitting, for a uniform light, a gradient and alphas
+// between 0 and 255 over a non-empty background.
+TEST(LightBlit, LitOnceThenBlittedIsTheSame)
+{
+    const int32_t iw = 40, ih = 20;
+    Bytes src;
+    for (int32_t i = 0; i < iw * ih; i++)
+        src.insert(src.end(), {uint8_t(i * 7), uint8_t(255 - i), uint8_t(i * 3), uint8_t((i % 5) * 60 + (i % 2))});
+    TileLight gradient = uniform(0.5f, 1.2f, 0.9f);
+    gradient.c11.rgb[0] = 1.7f, gradient.c01.rgb[2] = 0.1f;
+    gradient.gradient.uX = 0.01, gradient.gradient.uY = -0.03, gradient.gradient.u0 = 0.4;
+    gradient.gradient.vX = -0.02, gradient.gradient.vY = 0.01, gradient.gradient.v0 = 0.7;
+    const float m[3] = {1, 0.75f, 1.25f};
+    for (const TileLight& light : {uniform(0.6f, 1.3f, 0.2f), gradient}) {
+        const int64_t camX = -13, camY = 7, left = -5, top = 12;
+        Bytes direct = filled(64 * 48, {9, 99, 199, 120}), twice = direct, lit;
+        LightTableCache tables;
+        blitLitTile(wholeBuffer(direct.data(), 64, 48, camX, camY), {src.data(), iw, ih}, left - camX, top - camY,
+                    light, m, tables);
+        ASSERT_TRUE(lightTileImage({src.data(), iw, ih}, left, top, light, m, tables, lit));
+        blitImage(wholeBuffer(twice.data(), 64, 48, camX, camY), {lit.data(), iw, ih}, left - camX, top - camY);
+        EXPECT_EQ(twice, direct);
+    }
+    Bytes untouched = {1, 2, 3};
+    LightTableCache tables;
+    EXPECT_FALSE(lightTileImage({src.data(), iw, ih}, 0, 0, uniform(1, 1, 1), kWhite, tables, untouched));
+    EXPECT_EQ(untouched, (Bytes{1, 2, 3}));
+}
+
 TEST(LightBlit, ClipRectangleAndPitchBound)
 {
     // 6 x 5 pixels with rows 8 pixels apart; only (1, 1) .. (5, 4) may change.
