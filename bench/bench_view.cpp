@@ -1,5 +1,5 @@
 // Drawing order of one frame's walls, objects and entities:
-//   BM_SortItems (2,000 items of a map: floor slabs, walls, crates, people)
+//   BM_SortItems (2,000 items of a map: walls, crates, people)
 //                                                (target: 10x BM_StableSortKeyFront or less)
 //   BM_StableSortKeyFront (only std::stable_sort by keyFront of the same items)
 // Both copy the unsorted items into a reused buffer first, so the copy
@@ -41,32 +41,33 @@ SortItem make(int32_t minX, int32_t minY, int32_t minZ, int32_t maxX, int32_t ma
     return s;
 }
 
-// 30 x 30 cells of 8 units: a raised floor slab in each, a wall on every
-// fifth cell edge, 640 crates and 100 people, in the order a frame collects
+// A frame's sort items as a map gives them: flat floors go to the floor
+// list and never reach the sort, so the items are the walls (every fifth
+// cell edge of 40 x 40 cells of 8 units), 1,200 crates and other objects
+// on the floor and 160 people, 2,000 in all, in the order a frame collects
 // them (placed tiles, then entities).
 std::vector<SortItem> mapItems()
 {
-    constexpr int32_t kCells = 30, kCell = 8;
+    constexpr int32_t kCells = 40, kCell = 8;
     std::vector<SortItem> items;
     Sequence s;
     int32_t index = 0;
     for (int32_t cx = 0; cx < kCells; cx++)
         for (int32_t cz = 0; cz < kCells; cz++) {
             const int32_t x = cx * kCell, z = cz * kCell;
-            items.push_back(make(x, 0, z, x + kCell, 1, z + kCell, true, 1, index++));
             if (cx % 5 == 0)
-                items.push_back(make(x, 1, z, x + 1, 13, z + kCell, true, 2, index++));
+                items.push_back(make(x, 0, z, x + 1, 12, z + kCell, true, 2, index++));
             if (cz % 5 == 0)
-                items.push_back(make(x, 1, z, x + kCell, 13, z + 1, true, 3, index++));
+                items.push_back(make(x, 0, z, x + kCell, 12, z + 1, true, 3, index++));
         }
-    for (int32_t i = 0; i < 640; i++) {
+    for (int32_t i = 0; i < 1200; i++) {
         const int32_t x = s.below(kCells * kCell - 4), z = s.below(kCells * kCell - 4);
-        const int32_t h = 2 + s.below(4);
-        items.push_back(make(x, 1, z, x + 4, 1 + h, z + 4, true, 4 + s.below(6), index++));
+        const int32_t h = 1 + s.below(4);
+        items.push_back(make(x, 0, z, x + 4, h, z + 4, true, 4 + s.below(6), index++));
     }
-    for (int32_t i = 0; i < 100; i++) {
+    for (int32_t i = 0; i < 160; i++) {
         const int32_t x = s.below(kCells * kCell - 2), z = s.below(kCells * kCell - 2);
-        items.push_back(make(x, 1, z, x + 2, 9, z + 2, false, i, int32_t(i)));
+        items.push_back(make(x, 0, z, x + 2, 8, z + 2, false, i, int32_t(i)));
     }
     return items;
 }
