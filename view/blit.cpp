@@ -22,6 +22,23 @@ bool clipped(const BlitTarget& t, const RgbaView& s, int64_t x, int64_t y, Span&
     return span.left < span.right && span.top < span.bottom;
 }
 
+// Runs `pixel(source, destination)` for every source pixel inside the clip
+// whose alpha is not 0.
+template <class Pixel>
+void forEachVisible(const BlitTarget& t, const RgbaView& s, int64_t x, int64_t y, Pixel pixel)
+{
+    Span span;
+    if (!clipped(t, s, x, y, span))
+        return;
+    for (int64_t by = span.top; by < span.bottom; by++) {
+        const uint8_t* src = s.pixels + ((by - y) * s.width + (span.left - x)) * 4;
+        uint8_t* dst = t.pixels + by * t.pitch + span.left * 4;
+        for (int64_t bx = span.left; bx < span.right; bx++, src += 4, dst += 4)
+            if (src[3] != 0)
+                pixel(src, dst);
+    }
+}
+
 void blend(uint8_t* d, uint8_t r, uint8_t g, uint8_t b, uint32_t a)
 {
     if (a == 255) {
@@ -94,6 +111,29 @@ BlitTarget wholeBuffer(uint8_t* pixels, int32_t width, int32_t height, int64_t o
     return t;
 }
 
+namespace {
+
+// Where the run of pixels from `i` whose alpha all equal `alpha` (0 or 255)
+// ends. Four pixels are tested at once while they can be: the run scan is
+// most of what drawing a frame of lit-once tiles costs.
+int64_t runEnd(const uint8_t* src, int64_t i, int64_t count, uint8_t alpha)
+{
+    constexpr uint64_t kAlphas = 0xFF000000FF000000ull;
+    const uint64_t want = alpha ? kAlphas : 0;
+    for (; i + 4 <= count; i += 4) {
+        uint64_t a, b;
+        std::memcpy(&a, src + i * 4, 8);
+        std::memcpy(&b, src + i * 4 + 8, 8);
+        if ((a & kAlphas) != want || (b & kAlphas) != want)
+            break;
+    }
+    while (i < count && src[i * 4 + 3] == alpha)
+        i++;
+    return i;
+}
+
+} // namespace
+
 // Sprites are mostly runs of fully transparent or fully opaque pixels: those
 // are skipped or copied whole, and only the pixels in between are blended.
 // Copying an opaque pixel writes exactly what blending it would.
@@ -109,35 +149,28 @@ void blitImage(const BlitTarget& target, const RgbaView& source, int64_t x, int6
         int64_t i = 0;
         while (i < count) {
             uint8_t a = src[i * 4 + 3];
-            int64_t run = i + 1;
-            while (run < count && src[run * 4 + 3] == a && (a == 0 || a == 255))
-                run++;
-            if (a == 255)
-                std::memcpy(dst + i * 4, src + i * 4, size_t(run - i) * 4);
-            else if (a != 0)
+            if (a == 0) {
+                i = runEnd(src, i + 1, count, 0);
+            } else if (a == 255) {
+                int64_t end = runEnd(src, i + 1, count, 255);
+                std::memcpy(dst + i * 4, src + i * 4, size_t(end - i) * 4);
+                i = end;
+            } else {
                 blend(dst + i * 4, src[i * 4], src[i * 4 + 1], src[i * 4 + 2], a);
-            i = run;
+                i++;
+            }
         }
     }
 }
 
 void blitDecal(const BlitTarget& target, const RgbaView& source, int64_t x, int64_t y)
 {
-    Span span;
-    if (!clipped(target, source, x, y, span))
-        return;
-    for (int64_t by = span.top; by < span.bottom; by++) {
-        const uint8_t* src = source.pixels + ((by - y) * source.width + (span.left - x)) * 4;
-        uint8_t* dst = target.pixels + by * target.pitch + span.left * 4;
-        for (int64_t bx = span.left; bx < span.right; bx++, src += 4, dst += 4) {
-            uint32_t a = src[3];
-            if (a == 0)
-                continue;
-            for (int c = 0; c < 3; c++)
-                dst[c] = uint8_t((src[c] * a + dst[c] * (255 - a)) / 255);
-            dst[3] = 255;
-        }
-    }
+    forEachVisible(target, source, x, y, [](const uint8_t* src, uint8_t* dst) {
+        uint32_t a = src[3];
+        for (int c = 0; c < 3; c++)
+            dst[c] = uint8_t((src[c] * a + dst[c] * (255 - a)) / 255);
+        dst[3] = 255;
+    });
 }
 
 LightTable makeLightTable(const float colour[3])
@@ -169,18 +202,9 @@ void emit(uint8_t* d, uint8_t r, uint8_t g, uint8_t b, uint32_t a)
 template <Write W>
 void tableLoop(const BlitTarget& target, const RgbaView& source, int64_t x, int64_t y, const LightTable& table)
 {
-    Span span;
-    if (!clipped(target, source, x, y, span))
-        return;
-    for (int64_t by = span.top; by < span.bottom; by++) {
-        const uint8_t* src = source.pixels + ((by - y) * source.width + (span.left - x)) * 4;
-        uint8_t* dst = target.pixels + by * target.pitch + span.left * 4;
-        for (int64_t bx = span.left; bx < span.right; bx++, src += 4, dst += 4) {
-            uint32_t a = src[3];
-            if (a != 0)
-                emit<W>(dst, table.channel[0][src[0]], table.channel[1][src[1]], table.channel[2][src[2]], a);
-        }
-    }
+    forEachVisible(target, source, x, y, [&table](const uint8_t* src, uint8_t* dst) {
+        emit<W>(dst, table.channel[0][src[0]], table.channel[1][src[1]], table.channel[2][src[2]], src[3]);
+    });
 }
 
 // Per pixel this is litByte of the source bytes with the channel of

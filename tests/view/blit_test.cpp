@@ -69,13 +69,21 @@ TEST(LightBlit, AlphaRuleAndWhiteIsPlain)
 // still come out as the alpha rule says, also where a run is clipped.
 TEST(LightBlit, RunsGiveThePerPixelResult)
 {
-    const uint8_t alphas[] = {0, 0, 255, 255, 255, 128, 255, 0, 1, 254, 255, 255, 0, 0, 0, 255, 7, 7, 255, 0};
-    const size_t n = sizeof alphas;
+    // Short runs, and long ones that end inside and at the edge of a group
+    // of four pixels, which are tested together.
+    std::vector<uint8_t> alphas = {0, 0, 255, 255, 255, 128, 255, 0, 1, 254, 255, 255, 0, 0, 0, 255, 7, 7, 255, 0};
+    alphas.insert(alphas.end(), 11, 255);
+    alphas.push_back(200);
+    alphas.insert(alphas.end(), 9, 0);
+    alphas.push_back(255);
+    alphas.insert(alphas.end(), 8, 0);
+    alphas.insert(alphas.end(), 13, 255);
+    const size_t n = alphas.size();
     Bytes src;
     for (size_t i = 0; i < n; i++)
         src.insert(src.end(), {uint8_t(10 * i), uint8_t(200 - 5 * i), uint8_t(3 * i), alphas[i]});
-    for (int64_t x : {0, -3, 5}) {
-        const size_t width = 22;
+    for (int64_t x : {0, -3, 5, -21, 30}) {
+        const size_t width = 60;
         Bytes dst = filled(width * 2, {40, 80, 120, 160});
         blitImage(wholeBuffer(dst.data(), int32_t(width), 2), {src.data(), int32_t(n), 1}, x, 1);
         for (size_t bx = 0; bx < width; bx++) {
