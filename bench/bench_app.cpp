@@ -12,19 +12,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "app/appstate.h"
-#include "bench/clearratio.h"
 #include "app/camera.h"
 #include "app/mainloop.h"
-#include "common/resources.h"
+#include "bench/clearratio.h"
+#include "bench/democore.h"
 #include "sim/missionload.h"
 #include "sim/world.h"
-#include "tools/mkdemo/demo.h"
 #include "ui/interface.h"
 
 namespace {
@@ -32,8 +29,6 @@ namespace {
 constexpr int32_t kWidth = 1024, kHeight = 768;
 
 struct Demo {
-    std::string dir;
-    ResourceIndex index;
     GameWorld world;
     Interface ui;
     AppState s;
@@ -42,14 +37,9 @@ struct Demo {
 
     Demo()
     {
-        dir = (std::filesystem::temp_directory_path() / ("kestrune-bench-app-" + std::to_string(getpid()))).string();
-        std::string err, errors;
-        if (!writeDemoCore(dir + "/core", &err)) {
-            std::fprintf(stderr, "demo: %s\n", err.c_str());
-            return;
-        }
-        index.mountRoot(dir + "/core", errors);
-        if (!loadGameWorld(world, index, dir + "/core/campaigns/missions/core/demo01.mis", MissionOptions{}, err)) {
+        DemoCore& core = demoCore();
+        std::string err;
+        if (!core.ok || !loadGameWorld(world, core.index, core.mission, MissionOptions{}, err)) {
             std::fprintf(stderr, "demo01: %s\n", err.c_str());
             return;
         }
@@ -61,11 +51,6 @@ struct Demo {
         clampCamera(s);
         loop.s = &s, loop.world = &world, loop.ui = &ui;
         ok = true;
-    }
-    ~Demo()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 };
 

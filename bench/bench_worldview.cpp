@@ -6,55 +6,21 @@
 //   BM_DrawDemo01Cold  the first frame of a freshly loaded world, for reading
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/clearratio.h"
-#include "common/resources.h"
+#include "bench/democore.h"
 #include "sim/missionload.h"
 #include "sim/world.h"
-#include "tools/mkdemo/demo.h"
 #include "view/worldview.h"
 
 namespace {
 
 constexpr int32_t kWidth = 1024, kHeight = 768;
-
-// The demo core written once per run, mounted, with demo01's path.
-struct DemoCore {
-    std::string dir, mission;
-    ResourceIndex index;
-    bool ok = false;
-    DemoCore()
-    {
-        dir = (std::filesystem::temp_directory_path() / ("kestrune-bench-view-" + std::to_string(getpid()))).string();
-        std::string err, errors;
-        if (!writeDemoCore(dir + "/core", &err)) {
-            std::fprintf(stderr, "demo: %s\n", err.c_str());
-            return;
-        }
-        index.mountRoot(dir + "/core", errors);
-        mission = dir + "/core/campaigns/missions/core/demo01.mis";
-        ok = true;
-    }
-    ~DemoCore()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
-
-DemoCore& demoCore()
-{
-    static DemoCore core;
-    return core;
-}
 
 // The camera the start-up gives demo01: the centre of its screen bounds.
 void centre(const GameWorld& w, int64_t& x, int64_t& y)

@@ -14,15 +14,6 @@ using namespace missionfuzz;
 
 enum Proto : int16_t { kFloor = 1, kWall, kRoof, kMissing };
 
-kit::MapElementSpec element(int16_t proto, int x, int y, int z, int sx, int sy, int sz, uint16_t flags = 0)
-{
-    kit::MapElementSpec e;
-    e.prototype = proto;
-    e.flags = flags;
-    e.min[0] = x, e.min[1] = y, e.min[2] = z;
-    e.max[0] = x + sx, e.max[1] = y + sy, e.max[2] = z + sz;
-    return e;
-}
 
 // Floor from 8 to 16 m on x and z, a house from 10 to 14 m with its roof at
 // 3 m, a piece whose tile file is missing and a hidden one.
@@ -37,14 +28,14 @@ kit::MapSpec houseMap()
     kit::MapRegionSpec ground, house;
     for (int x = 32; x < 64; x += 4)
         for (int z = 32; z < 64; z += 4)
-            ground.elements.push_back(element(kFloor, x, 0, z, 4, 0, 4));
+            ground.elements.push_back(kit::elementAt(kFloor, x, 0, z, 4, 0, 4));
     for (int i = 40; i < 56; i += 4) {
-        house.elements.push_back(element(kWall, i, 0, 40, 4, 12, 1));
-        house.elements.push_back(element(kWall, 40, 0, i, 1, 12, 4));
+        house.elements.push_back(kit::elementAt(kWall, i, 0, 40, 4, 12, 1));
+        house.elements.push_back(kit::elementAt(kWall, 40, 0, i, 1, 12, 4));
     }
-    house.elements.push_back(element(kRoof, 40, 12, 40, 16, 1, 16));
-    house.elements.push_back(element(kMissing, 60, 0, 60, 4, 1, 4));
-    house.elements.push_back(element(kFloor, 36, 1, 36, 4, 0, 4, 0x80));
+    house.elements.push_back(kit::elementAt(kRoof, 40, 12, 40, 16, 1, 16));
+    house.elements.push_back(kit::elementAt(kMissing, 60, 0, 60, 4, 1, 4));
+    house.elements.push_back(kit::elementAt(kFloor, 36, 1, 36, 4, 0, 4, 0x80));
     map.regions = {ground, house};
     return map;
 }
@@ -132,7 +123,7 @@ NamedSeed input(std::string name, uint8_t options, const Bytes& blob)
 kit::MapSpec farMap()
 {
     kit::MapSpec map = houseMap();
-    map.regions[1].elements = {element(kFloor, 5032, 0, 32, 4, 0, 4)};
+    map.regions[1].elements = {kit::elementAt(kFloor, 5032, 0, 32, 4, 0, 4)};
     return map;
 }
 
@@ -140,7 +131,7 @@ kit::MapSpec farMap()
 kit::MapSpec invertedMap()
 {
     kit::MapSpec map = houseMap();
-    map.regions = {{.elements = {element(kWall, 40, 0, 0, -40, 12, 1)}}};
+    map.regions = {{.elements = {kit::elementAt(kWall, 40, 0, 0, -40, 12, 1)}}};
     return map;
 }
 

@@ -28,6 +28,16 @@ void putElement(std::vector<uint8_t>& b, const MapElementSpec& e) {
 
 }  // namespace
 
+MapElementSpec elementAt(int16_t proto, int32_t x, int32_t y, int32_t z, int32_t sx, int32_t sy, int32_t sz,
+                         uint16_t flags) {
+  MapElementSpec e;
+  e.prototype = proto;
+  e.flags = flags;
+  e.min[0] = x, e.min[1] = y, e.min[2] = z;
+  e.max[0] = x + sx, e.max[1] = y + sy, e.max[2] = z + sz;
+  return e;
+}
+
 std::vector<uint8_t> mapManagerBytes(const MapSpec& map) {
   std::vector<uint8_t> b;
   putTagVersion(b, map.tag, map.version);

@@ -65,4 +65,9 @@ struct MapSpec {
 
 std::vector<uint8_t> mapManagerBytes(const MapSpec& map);
 
+// An element of prototype `proto` whose box starts at (x, y, z) and extends
+// (sx, sy, sz) world units.
+MapElementSpec elementAt(int16_t proto, int32_t x, int32_t y, int32_t z, int32_t sx, int32_t sy, int32_t sz,
+                         uint16_t flags = 0);
+
 }  // namespace kit

@@ -45,13 +45,19 @@ RgbaView viewOf(const TileFrameImage& image)
     return {image.pixels.data(), image.width, image.height};
 }
 
-// The image a prototype shows this tick and the tile's rectangle for it.
-const TileFrameImage& tileFrame(const World& map, const PlacedTile& t, int64_t tick, PlacedTile& moved)
+// The frame a placed tile shows this tick, its image and the tile's
+// rectangle for it.
+struct ShownTile {
+    size_t frame;
+    const TileFrameImage* image;
+    PlacedTile moved;
+};
+
+ShownTile tileFrame(const World& map, const PlacedTile& t, int64_t tick)
 {
     const TilePrototype& p = map.prototypes[size_t(t.prototype)];
-    moved = animatedRectangle(t, p, tick);
     size_t k = animatedFrame(p, tick);
-    return k == 0 ? p.first : p.frames[k];
+    return {k, k == 0 ? &p.first : &p.frames[k], animatedRectangle(t, p, tick)};
 }
 
 void tileLightKey(const TileLight& light, const float multipliers[3], float (&key)[15])
@@ -67,8 +73,7 @@ void tileLightKey(const TileLight& light, const float multipliers[3], float (&ke
 // The tile's lit image, relit only when its light or frame changed. Past the
 // budget every kept image is dropped at once; they are remade as needed and
 // come out the same.
-const LitTile& litTile(GameWorld& world, size_t placedIndex, size_t frame, const TileFrameImage& image,
-                       const PlacedTile& moved, const TileLight& light)
+const LitTile& litTile(GameWorld& world, size_t placedIndex, const ShownTile& shown, const TileLight& light)
 {
     WorldViewState& view = world.view;
     if (view.litTiles.size() != world.map.placed.size())
@@ -77,7 +82,7 @@ const LitTile& litTile(GameWorld& world, size_t placedIndex, size_t frame, const
     float key[15];
     tileLightKey(light, world.lighting.multipliers, key);
     // Compared as bits so that a NaN corner still matches itself.
-    if (lit.valid && lit.frame == frame && std::memcmp(lit.light, key, sizeof key) == 0)
+    if (lit.valid && lit.frame == shown.frame && std::memcmp(lit.light, key, sizeof key) == 0)
         return lit;
     if (view.litTileBytes > kLitTileBudget) {
         for (LitTile& t : view.litTiles)
@@ -85,11 +90,11 @@ const LitTile& litTile(GameWorld& world, size_t placedIndex, size_t frame, const
         view.litTileBytes = 0;
     }
     view.litTileBytes -= lit.pixels.capacity();
-    lit.plain = !lightTileImage(viewOf(image), moved.left, moved.top, light, world.lighting.multipliers,
+    lit.plain = !lightTileImage(viewOf(*shown.image), shown.moved.left, shown.moved.top, light, world.lighting.multipliers,
                                 view.tileTables, lit.pixels);
     view.litTileBytes += lit.pixels.capacity();
     lit.valid = true;
-    lit.frame = frame;
+    lit.frame = shown.frame;
     std::memcpy(lit.light, key, sizeof key);
     return lit;
 }
@@ -98,16 +103,15 @@ void drawTile(GameWorld& world, const BlitTarget& target, size_t placedIndex)
 {
     const World& map = world.map;
     const PlacedTile& t = map.placed[placedIndex];
-    PlacedTile moved;
-    const TileFrameImage& image = tileFrame(map, t, world.tickCount, moved);
+    ShownTile shown = tileFrame(map, t, world.tickCount);
     const MapElement& element = map.layout.elements[t.element];
     const TileHeader& header = map.layout.records[size_t(t.prototype)];
     int32_t shape = tileShapeClass(header.sizeX, header.sizeY, header.sizeZ);
     TileLight light = tileLighting(world.lighting, element, shape);
-    size_t frame = animatedFrame(map.prototypes[size_t(t.prototype)], world.tickCount);
-    const LitTile& lit = litTile(world, placedIndex, frame, image, moved, light);
+    const LitTile& lit = litTile(world, placedIndex, shown, light);
+    const TileFrameImage& image = *shown.image;
     RgbaView source = lit.plain ? viewOf(image) : RgbaView{lit.pixels.data(), image.width, image.height};
-    blitImage(target, source, moved.left - target.originX, moved.top - target.originY);
+    blitImage(target, source, shown.moved.left - target.originX, shown.moved.top - target.originY);
 }
 
 void collectTiles(GameWorld& world, const ViewRect& v)
@@ -116,8 +120,7 @@ void collectTiles(GameWorld& world, const ViewRect& v)
     WorldViewState& view = world.view;
     for (size_t i = 0; i < map.placed.size(); i++) {
         const PlacedTile& t = map.placed[i];
-        PlacedTile r;
-        tileFrame(map, t, world.tickCount, r);
+        PlacedTile r = tileFrame(map, t, world.tickCount).moved;
         if (!overlaps(v, r.left, r.top, r.right, r.bottom))
             continue;
         if (t.flat) {

@@ -54,14 +54,6 @@ kit::TreeEntry tile(const char* name, kit::TileSpec spec) {
   return {.path = std::string("tiles/") + name + ".til", .data = kit::tileBytes(spec)};
 }
 
-kit::MapElementSpec element(int16_t proto, int x, int y, int z, int sx, int sy, int sz, uint16_t flags = 0) {
-  kit::MapElementSpec e;
-  e.prototype = proto;
-  e.flags = flags;
-  e.min[0] = x, e.min[1] = y, e.min[2] = z;
-  e.max[0] = x + sx, e.max[1] = y + sy, e.max[2] = z + sz;
-  return e;
-}
 
 enum Proto : int16_t { kFloor = 1, kWall, kRoof, kWater, kStone, kBarrel };
 
@@ -154,24 +146,24 @@ std::vector<uint8_t> demoMap() {
   kit::MapRegionSpec ground, house, extras;
   // Floor from 8 to 28 m on x and z, under every entity of the mission.
   for (int x = 32; x < 112; x += 4)
-    for (int z = 32; z < 112; z += 4) ground.elements.push_back(element(kFloor, x, 0, z, 4, 0, 4));
+    for (int z = 32; z < 112; z += 4) ground.elements.push_back(kit::elementAt(kFloor, x, 0, z, 4, 0, 4));
   // The house over the "House" zone (12..20 m): walls round it, a roof at 3 m.
   for (int i = 48; i < 80; i += 4) {
-    house.elements.push_back(element(kWall, i, 0, 48, 4, 12, 1));
-    house.elements.push_back(element(kWall, i, 0, 79, 4, 12, 1));
-    house.elements.push_back(element(kWall, 48, 0, i, 1, 12, 4));
-    house.elements.push_back(element(kWall, 79, 0, i, 1, 12, 4));
+    house.elements.push_back(kit::elementAt(kWall, i, 0, 48, 4, 12, 1));
+    house.elements.push_back(kit::elementAt(kWall, i, 0, 79, 4, 12, 1));
+    house.elements.push_back(kit::elementAt(kWall, 48, 0, i, 1, 12, 4));
+    house.elements.push_back(kit::elementAt(kWall, 79, 0, i, 1, 12, 4));
   }
-  house.elements.push_back(element(kRoof, 48, 12, 48, 32, 1, 32));
+  house.elements.push_back(kit::elementAt(kRoof, 48, 12, 48, 32, 1, 32));
   // A step two units up, a pool, a stone and one hidden floor piece.
-  extras.elements.push_back(element(kFloor, 100, 2, 100, 4, 0, 4));
+  extras.elements.push_back(kit::elementAt(kFloor, 100, 2, 100, 4, 0, 4));
   for (int x = 88; x < 96; x += 4)
-    for (int z = 40; z < 48; z += 4) extras.elements.push_back(element(kWater, x, 0, z, 4, 0, 4));
-  extras.elements.push_back(element(kStone, 40, 0, 96, 4, 1, 4));
-  extras.elements.push_back(element(kFloor, 36, 1, 36, 4, 0, 4, 0x80));
+    for (int z = 40; z < 48; z += 4) extras.elements.push_back(kit::elementAt(kWater, x, 0, z, 4, 0, 4));
+  extras.elements.push_back(kit::elementAt(kStone, 40, 0, 96, 4, 1, 4));
+  extras.elements.push_back(kit::elementAt(kFloor, 36, 1, 36, 4, 0, 4, 0x80));
   // Barrels by the house's east wall.
   for (auto [x, z] : {std::pair{84, 56}, std::pair{84, 60}, std::pair{87, 58}})
-    extras.elements.push_back(element(kBarrel, x, 0, z, 2, 3, 2));
+    extras.elements.push_back(kit::elementAt(kBarrel, x, 0, z, 2, 3, 2));
   map.regions = {ground, house, extras};
   return kit::mapManagerBytes(map);
 }
